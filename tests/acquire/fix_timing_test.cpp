@@ -9,6 +9,11 @@
 
 namespace {
 
+//! Metres in a degree of latitude, on the sphere the fix timing measures on.
+constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
+//! 12:00:00 UTC, where the fixes' times start [ms].
+constexpr int kNoon = 43200000;
+
 CKvrData TimedFix(double lat, double lon, int32_t tick) {
     CKvrData p;
     p.lat = lat;
@@ -18,20 +23,18 @@ CKvrData TimedFix(double lat, double lon, int32_t tick) {
 }
 
 //! A boat at 3 m/s north, its fixes taken every `stepMs` from `fromMs` to `toMs`, each read at
-//! tick 5000 + `read(ms)` (-1: lost) under the UTC time t0 + `stamp(ms)`: how many speeds were
+//! tick 5000 + `read(ms)` (-1: lost) under the UTC time kNoon + `stamp(ms)`: how many speeds were
 //! given, each held against the boat's (and no fix taken for a repeat or a jump).
 int SpeedsOfABoatAtThreeNorth(int fromMs, int toMs, int stepMs,
                               const std::function<int(int)>& read,
                               const std::function<int(int)>& stamp) {
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     live::FixTiming timing;
     int speeds = 0;
     for (int ms = fromMs; ms <= toMs; ms += stepMs) {
         if (read(ms) < 0) continue;
         const live::FixVerdict v = timing.Take(
             TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + read(ms)),
-            t0 + stamp(ms));
+            kNoon + stamp(ms));
         EXPECT_FALSE(v.repeat || v.jump) << ms;
         if (!v.velocity) continue;
         ++speeds;
@@ -45,7 +48,6 @@ int SpeedsOfABoatAtThreeNorth(int fromMs, int toMs, int stepMs,
 TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALinkStarts) {
     // Fixes 200 ms apart running north at 3 m/s; each step: when it was taken (ms), its UTC time
     // (-1 none), its read tick, and what the timing makes of it.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     struct Step {
         int takenMs;
         int utcMs;
@@ -59,76 +61,76 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
         const char* what;
         std::vector<Step> steps;
     };
-    const int t0 = 43200000; // 12:00:00 UTC
     const Case cases[] = {
         {"the same fix again is no new fix, however late it comes",
-         {{0, t0 + 200, 1000, false, -1, false},
-          {200, t0 + 400, 1200, false, 3.0, false},
-          {200, t0 + 400, 1300, true, -1, false},
-          {0, t0 + 200, 1350, true, -1, false},
-          {400, t0 + 600, 1400, false, 3.0, false},
-          {400, t0 + 600, 2400, true, -1, false},
-          {0, t0 + 200, 4400, true, -1, false},
-          {600, t0 + 800, 4600, false, 3.0, false}}}, // the stamps time it
+         {{0, kNoon + 200, 1000, false, -1, false},
+          {200, kNoon + 400, 1200, false, 3.0, false},
+          {200, kNoon + 400, 1300, true, -1, false},
+          {0, kNoon + 200, 1350, true, -1, false},
+          {400, kNoon + 600, 1400, false, 3.0, false},
+          {400, kNoon + 600, 2400, true, -1, false},
+          {0, kNoon + 200, 4400, true, -1, false},
+          {600, kNoon + 800, 4600, false, 3.0, false}}}, // the stamps time it
         {"whole seconds: a group's first fix read after a fix of an earlier time times the "
          "step to the next group's, once that group held as many fixes",
-         {{0, t0, 1000, false, -1, false},           // a link's first fix: maybe mid-second
-          {500, t0, 1003, false, -1, false},         // one time, read together: nothing times it
-          {1000, t0 + 1000, 2000, false, -1, false}, // the first group was not seen from its start
-          {1500, t0 + 1000, 2003, false, -1, false},
-          {2000, t0 + 2000, 3000, false, -1, false}, // its group may lack its first fix
-          {2500, t0 + 2000, 3003, false, -1, false},
-          {3000, t0 + 3000, 4000, false, 3.0, false}, // it held two as the one before
-          {3500, t0 + 3000, 4003, false, -1, true}}},
+         {{0, kNoon, 1000, false, -1, false},   // a link's first fix: maybe mid-second
+          {500, kNoon, 1003, false, -1, false}, // one time, read together: nothing times it
+          {1000, kNoon + 1000, 2000, false, -1,
+           false}, // the first group was not seen from its start
+          {1500, kNoon + 1000, 2003, false, -1, false},
+          {2000, kNoon + 2000, 3000, false, -1, false}, // its group may lack its first fix
+          {2500, kNoon + 2000, 3003, false, -1, false},
+          {3000, kNoon + 3000, 4000, false, 3.0, false}, // it held two as the one before
+          {3500, kNoon + 3000, 4003, false, -1, true}}},
         {"a clock step the positions contradict is not trusted; the next pair is timed again",
-         {{0, t0 + 200, 1000, false, -1, false},
-          {200, t0 + 400, 1200, false, 3.0, false},
-          {400, t0 + 3600, 1400, false, -1, true},
-          {600, t0 + 3800, 1600, false, 3.0, false}}},
+         {{0, kNoon + 200, 1000, false, -1, false},
+          {200, kNoon + 400, 1200, false, 3.0, false},
+          {400, kNoon + 3600, 1400, false, -1, true},
+          {600, kNoon + 3800, 1600, false, 3.0, false}}},
         {"a clock that does not run: a run of even reads times the fixes",
-         {{0, t0, 1000, false, -1, false},
-          {1000, t0, 2000, false, -1, false},
-          {2000, t0, 3000, false, -1, false},
-          {3000, t0, 4000, false, -1, false},
-          {4000, t0, 5000, false, -1, false},
-          {5000, t0, 6000, false, 3.0, false}, // four even gaps after the link's first fix
-          {6000, t0, 7000, false, 3.0, false}}},
+         {{0, kNoon, 1000, false, -1, false},
+          {1000, kNoon, 2000, false, -1, false},
+          {2000, kNoon, 3000, false, -1, false},
+          {3000, kNoon, 4000, false, -1, false},
+          {4000, kNoon, 5000, false, -1, false},
+          {5000, kNoon, 6000, false, 3.0, false}, // four even gaps after the link's first fix
+          {6000, kNoon, 7000, false, 3.0, false}}},
         {"one fix a second stamped to the whole second: once two seconds in a row held one, a "
          "lost sentence was no earlier fix of a second",
-         {{0, t0, 1000, false, -1, false},
-          {1000, t0 + 1000, 2000, false, -1, false}, // the link's first fix may be mid-second
-          {2000, t0 + 2000, 3000, false, 3.0, false},
-          {3000, t0 + 3000, 4000, false, 3.0, false},
-          {4000, t0 + 4000, 5000, false, 3.0, false, true},
-          {5000, t0 + 5000, 6000, false, 3.0, false}}},
+         {{0, kNoon, 1000, false, -1, false},
+          {1000, kNoon + 1000, 2000, false, -1, false}, // the link's first fix may be mid-second
+          {2000, kNoon + 2000, 3000, false, 3.0, false},
+          {3000, kNoon + 3000, 4000, false, 3.0, false},
+          {4000, kNoon + 4000, 5000, false, 3.0, false, true},
+          {5000, kNoon + 5000, 6000, false, 3.0, false}}},
         {"whole seconds: a second that began after a lost sentence and held one fix, on a link "
          "whose seconds never held more, was all of its second",
-         {{0, t0, 1000, false, -1, false},
+         {{0, kNoon, 1000, false, -1, false},
           // Perhaps not its second's first, but read two seconds after the fix before, as
           // stamped: the reads time the pair.
-          {2000, t0 + 2000, 3000, false, 3.0, false, true},
-          {3000, t0 + 3000, 4000, false, 3.0, false},      // it was: its second held no other
-          {4000, t0 + 4000, 5000, false, 3.0, false}}},
+          {2000, kNoon + 2000, 3000, false, 3.0, false, true},
+          {3000, kNoon + 3000, 4000, false, 3.0, false}, // it was: its second held no other
+          {4000, kNoon + 4000, 5000, false, 3.0, false}}},
         {"whole seconds: the link's first second counts for how many fixes a second holds, so a "
          "second whose first fix never came times nothing",
-         {{0, t0, 1000, false, -1, false},
-          {200, t0, 1200, false, -1, false},
-          {400, t0, 1400, false, -1, false},
-          {600, t0, 1600, false, -1, false},
-          {800, t0, 1800, false, -1, false}, // five fixes in the link's first second
-          {1000, t0 + 1000, 2000, false, -1, false},
-          {1200, t0 + 1000, 2200, false, -1, false},
-          {1400, t0 + 1000, 2400, false, -1, false},
-          {1600, t0 + 1000, 2600, false, -1, false}, // the last of this second never came
-          {2200, t0 + 2000, 3200, false, -1, false}, // nor the first of this one
-          {2400, t0 + 2000, 3400, false, -1, false},
-          {2600, t0 + 2000, 3600, false, -1, false},
-          {2800, t0 + 2000, 3800, false, -1, false},
-          {3000, t0 + 3000, 4000, false, -1, false}}}, // not 1.2 s over a second
+         {{0, kNoon, 1000, false, -1, false},
+          {200, kNoon, 1200, false, -1, false},
+          {400, kNoon, 1400, false, -1, false},
+          {600, kNoon, 1600, false, -1, false},
+          {800, kNoon, 1800, false, -1, false}, // five fixes in the link's first second
+          {1000, kNoon + 1000, 2000, false, -1, false},
+          {1200, kNoon + 1000, 2200, false, -1, false},
+          {1400, kNoon + 1000, 2400, false, -1, false},
+          {1600, kNoon + 1000, 2600, false, -1, false}, // the last of this second never came
+          {2200, kNoon + 2000, 3200, false, -1, false}, // nor the first of this one
+          {2400, kNoon + 2000, 3400, false, -1, false},
+          {2600, kNoon + 2000, 3600, false, -1, false},
+          {2800, kNoon + 2000, 3800, false, -1, false},
+          {3000, kNoon + 3000, 4000, false, -1, false}}}, // not 1.2 s over a second
         {"a clock that stood still while a burst held the lines back: nothing times the fixes",
-         {{0, t0, 1000, false, -1, false},
-          {500, t0, 2300, false, -1, false},
-          {1000, t0 + 1000, 2304, false, -1, false}}},
+         {{0, kNoon, 1000, false, -1, false},
+          {500, kNoon, 2300, false, -1, false},
+          {1000, kNoon + 1000, 2304, false, -1, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,21 +157,19 @@ TEST(FixTiming, ALinksFixTimingKnowsRepeatsGroupsAndStepsAndForgetsThemWhenALink
 }
 
 TEST(FixTiming, AFixRepeatedSecondsLateAmongFiveASecondIsNoNewFixAndTimesNothing) {
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     live::FixTiming timing;
     for (int ms = 0; ms <= 4000; ms += 200) {
         const live::FixVerdict v =
-            timing.Take(TimedFix(lat(ms), 11.0, 1000 + static_cast<int32_t>(ms)), t0 + ms);
+            timing.Take(TimedFix(lat(ms), 11.0, 1000 + static_cast<int32_t>(ms)), kNoon + ms);
         EXPECT_FALSE(v.repeat) << ms;
     }
     // The fix of 1000 ms, three seconds and fifteen fixes later: a repeat, however late.
-    const live::FixVerdict late = timing.Take(TimedFix(lat(1000), 11.0, 5010), t0 + 1000);
+    const live::FixVerdict late = timing.Take(TimedFix(lat(1000), 11.0, 5010), kNoon + 1000);
     EXPECT_TRUE(late.repeat);
     EXPECT_FALSE(late.velocity.has_value());
     // The next fix is timed from the last new one, 200 ms before it.
-    const live::FixVerdict next = timing.Take(TimedFix(lat(4200), 11.0, 5200), t0 + 4200);
+    const live::FixVerdict next = timing.Take(TimedFix(lat(4200), 11.0, 5200), kNoon + 4200);
     EXPECT_FALSE(next.repeat);
     ASSERT_TRUE(next.velocity.has_value());
     EXPECT_NEAR(next.velocity->north, 3.0, 0.01);
@@ -178,8 +178,6 @@ TEST(FixTiming, AFixRepeatedSecondsLateAmongFiveASecondIsNoNewFixAndTimesNothing
 }
 
 TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstGiveNoVelocity) {
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     {
         // Five fixes a second stamped to the whole second, each second's read at its end; the
@@ -190,7 +188,7 @@ TEST(FixTiming, ALostSentenceLeavesAWholeSecondUntimedAndUnstampedFixesInABurstG
             if (ms == 3000) continue;
             const int32_t tick = 2000 + ms / 1000 * 1000 + ms % 1000 / 200 * 3;
             const live::FixVerdict v =
-                timing.Take(TimedFix(lat(ms), 11.0, tick), t0 + ms / 1000 * 1000, ms == 3200);
+                timing.Take(TimedFix(lat(ms), 11.0, tick), kNoon + ms / 1000 * 1000, ms == 3200);
             if (v.velocity && std::fabs(v.velocity->north - 3.0) > 0.3) gaveWrong = true;
         }
         EXPECT_FALSE(gaveWrong);
@@ -212,8 +210,6 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
     // A boat at 3 m/s north, fixes every 200 ms; then each sequence sends these positions
     // (ms of the boat's way) under these times, and the timing makes of each: a new fix, a
     // repeat, or the boat at rest (speed 0).
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     enum What { New, Repeat, Rest, Jump };
     struct Sent {
@@ -282,12 +278,13 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
         live::FixTiming timing;
         const bool stamped = c.sent.front().stampMs >= 0;
         for (int ms = 0; ms <= 1000; ms += 200)
-            timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), stamped ? t0 + ms : -1);
+            timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), stamped ? kNoon + ms : -1);
         for (size_t i = 0; i < c.sent.size(); ++i) {
             const Sent& s = c.sent[i];
             SCOPED_TRACE(testing::Message() << "line " << i);
-            const live::FixVerdict v = timing.Take(TimedFix(lat(s.positionMs), 11.0, 5000 + s.readMs),
-                                                   s.stampMs >= 0 ? t0 + s.stampMs : -1);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(s.positionMs), 11.0, 5000 + s.readMs),
+                            s.stampMs >= 0 ? kNoon + s.stampMs : -1);
             EXPECT_EQ(v.repeat, s.what == Repeat);
             EXPECT_EQ(v.rest, s.what == Rest);
             EXPECT_EQ(v.jump, s.what == Jump);
@@ -309,14 +306,12 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
     // A boat at 3 m/s north with fixes every 200 ms; after an 8 s silence the first fix lies
     // 600 m off and starts the track; the boat's own fixes after it are refused as jumps until
     // something confirms one of them.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     const double offLat = lat(0) + 600.0 / kMetresPerDegree;
     for (const bool stamped : {true, false}) {
         SCOPED_TRACE(stamped ? "stamped" : "no times");
         auto take = [&](live::FixTiming& timing, double latitude, int ms) {
-            return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), stamped ? t0 + ms : -1);
+            return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), stamped ? kNoon + ms : -1);
         };
         auto startAtAJump = [&](live::FixTiming& timing) {
             for (int ms = 0; ms <= 1000; ms += 200) take(timing, lat(ms), ms);
@@ -370,7 +365,6 @@ TEST(FixTiming, AReceiverSendingTheLastPositionOnKeepsItsFixAliveForAFlush) {
     // times, too slowly for a rest to be told. A flush 6 s after that fix places what waits
     // there; once the receiver stops sending, what comes 6 s after its last line is counted,
     // and what came before it lies at that fix when the next fix comes after the silence.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     live::FixTiming timing;
     for (int ms = 0; ms <= 1000; ms += 200) timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
@@ -398,14 +392,12 @@ TEST(FixTiming, AReceiverBackFromASilenceWithTheLastPositionStartsTheTrackThere)
     // fix that starts the track anew; its next fix, a few centimetres on, confirms it. A
     // multiplexer's re-stamp of that position, the receiver's next fix 21 m off 700 ms later:
     // that fix starts the track itself.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     for (const bool stillThere : {true, false}) {
         SCOPED_TRACE(stillThere ? "still there" : "moved on");
         live::FixTiming timing;
         auto take = [&](int positionMs, int ms) {
-            return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), t0 + ms);
+            return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms);
         };
         for (int ms = 0; ms <= 1000; ms += 200) take(ms, ms);
         const live::FixVerdict back = take(1000, 9100);
@@ -426,8 +418,6 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
     // again, so that the fix of 6 s is a re-stamp of the rest's position, no rest fix; and where
     // a burst handed that second's last two fixes over 2.2 s late, at 8.6 s: they are still
     // that second's, but a sixth line of it is more than a second of the link holds.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 2000) / 1000.0 / kMetresPerDegree; };
     struct Case {
         const char* what;
@@ -443,7 +433,7 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
         auto take = [&](int ms, double offMetres = 0.0, int readMs = -1) {
             return timing.Take(TimedFix(lat(ms) + offMetres / kMetresPerDegree, 11.0,
                                         5000 + (readMs >= 0 ? readMs : ms)),
-                               t0 + ms / 1000 * 1000);
+                               kNoon + ms / 1000 * 1000);
         };
         bool rested = false;
         for (int ms = 0; ms <= 6400; ms += 200) {
@@ -479,13 +469,12 @@ TEST(FixTiming, AFlushInASilenceLeavesTheDepthsReadWhileTheReceiverSentTheLastPo
     // that line: they lie at the fix, as the next fix after the silence would place them. Not
     // where that fix started the track and nothing confirmed it, nor where nothing was sent
     // after it.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     for (const bool stamped : {true, false}) {
         SCOPED_TRACE(stamped ? "stamped" : "no times");
         auto take = [&](live::FixTiming& timing, int positionMs, int ms) {
-            return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), stamped ? t0 + ms : -1);
+            return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms),
+                               stamped ? kNoon + ms : -1);
         };
         for (const bool linkStops : {false, true}) {
             SCOPED_TRACE(linkStops ? "the link stops" : "the link runs");
@@ -531,8 +520,6 @@ TEST(FixTiming, AReceiverSendingOneLineASecondToldAtRestByItsNextSecondsAfterASi
     // sentence lost) is the boat at rest, and confirms the start. Where two lines of the count
     // share a time (a multiplexer re-stamping the receiver's fix), or the link's fixes share
     // seconds, a second more is needed.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 3000) / 1000.0 / kMetresPerDegree; };
     struct Case {
         const char* what;
@@ -551,7 +538,7 @@ TEST(FixTiming, AReceiverSendingOneLineASecondToldAtRestByItsNextSecondsAfterASi
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
         auto take = [&](int ms, int stampMs) {
-            return timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), t0 + stampMs / 1000 * 1000);
+            return timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), kNoon + stampMs / 1000 * 1000);
         };
         for (int ms = 0; ms <= 5000; ms += c.fixMs) take(ms, ms);
         const live::FixVerdict start = take(12000, 12000);
@@ -574,12 +561,10 @@ TEST(FixTiming, AMultiplexersStaleRestampAfterASilenceIsNoStartOfTheNextSecondsS
     // come, 50 m on: they start the track, and the next second's first fix, 5 m on, is no jump
     // (the re-stamp was never the boat's, nor the start of that second, nor one of its fixes:
     // once whole seconds hold five again, their steps give the boat's speed).
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
     live::FixTiming timing;
     auto take = [&](int positionMs, int ms) {
-        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), t0 + ms / 1000 * 1000);
+        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms / 1000 * 1000);
     };
     for (int ms = 0; ms < 3000; ms += 200) {
         take(ms, ms);
@@ -608,7 +593,6 @@ TEST(FixTiming, WithoutTimesAPauseEndingInABurstOfOtherLinesIsNoPauseInTheBeat) 
     // come one after another, a depth between two fixes). That was the line's pause, not the
     // receiver's: the count goes on and the boat is at rest. The same position read alone after
     // such a pause starts the count again.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 2000) / 1000.0 / kMetresPerDegree; };
     for (const bool depthBefore : {true, false}) {
         SCOPED_TRACE(depthBefore ? "a depth read right before it" : "read alone");
@@ -629,8 +613,6 @@ TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween
     // unless the receiver sent the rest's position again between the two (the boat lies where
     // it did) or it lies farther than a boat goes within that second (two far-off fixes near
     // each other by chance): then both are jumps.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     const double still = 57.0;
     const double off = still + 1000.0 / kMetresPerDegree;
     struct Case {
@@ -652,7 +634,7 @@ TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween
         live::FixTiming timing;
         auto take = [&](double latitude, int ms) {
             return timing.Take(TimedFix(latitude, 11.0, 5000 + ms),
-                               c.stamped ? t0 + ms / 1000 * 1000 : -1);
+                               c.stamped ? kNoon + ms / 1000 * 1000 : -1);
         };
         bool rested = false;
         for (int ms = 0; ms <= 4000; ms += 250) rested = take(still, ms).rest || rested;
@@ -673,8 +655,6 @@ TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
     // for two seconds, or (stepping between two fixes) a time goes back. What the link learnt
     // of its seconds before does not hold after it: the boat's speed comes back within a few
     // seconds, and every speed given is the boat's.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     struct Case {
         const char* what;
@@ -720,7 +700,7 @@ TEST(FixTiming, AWholeSecondClockStepBackIsLearntPastAndSpeedsComeBack) {
                 timing.Take(TimedFix(lat(ms - still), 11.0,
                                      5000 + static_cast<int32_t>(ms) +
                                          (ms == c.lateMs ? c.lateByMs : 0)),
-                            t0 + clock / 1000 * 1000);
+                            kNoon + clock / 1000 * 1000);
             EXPECT_FALSE(v.jump) << ms;
             EXPECT_TRUE(!v.repeat || (ms > c.stillFromMs && ms <= c.stillToMs)) << ms;
             if (v.intervalMs > 0) lastIntervalMs = ms;
@@ -757,8 +737,6 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
     // A boat at 3 m/s north, fixes read as sent, stamped to the whole second; the first fix
     // of a second lies far off and is refused. The fix after it shares its time but was taken
     // later: no step is timed from it as if it started its second, nor to it.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     struct Case {
         const char* what;
@@ -788,7 +766,7 @@ TEST(FixTiming, AWholeSecondsFirstFixRefusedAsAJumpLeavesThatSecondUntimed) {
             const live::FixVerdict v =
                 timing.Take(TimedFix(lat(ms) + (off ? 800.0 / kMetresPerDegree : 0.0), 11.0,
                                      5000 + static_cast<int32_t>(ms)),
-                            t0 + ms / 1000 * 1000);
+                            kNoon + ms / 1000 * 1000);
             EXPECT_EQ(v.jump, off) << ms;
             if (!v.velocity) continue;
             ++speeds;
@@ -807,12 +785,10 @@ TEST(FixTiming,
     // start its second: nothing is timed from it as if it had. The link's first seconds held
     // one fix each, and the second before the refused fix was read over longer than its fixes
     // take: the link learns its seconds again.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     struct Sent {
         int takenMs; //!< where the boat was; the re-stamp repeats a fix's
-        int utcMs;   //!< from t0
+        int utcMs;   //!< from kNoon
         int tick;
         bool off = false; //!< 800 m off: refused
     };
@@ -828,7 +804,7 @@ TEST(FixTiming,
         const live::FixVerdict v =
             timing.Take(TimedFix(lat(s.takenMs) + (s.off ? 800.0 / kMetresPerDegree : 0.0), 11.0,
                                  5000 + s.tick),
-                        t0 + s.utcMs);
+                        kNoon + s.utcMs);
         EXPECT_EQ(v.jump, s.off) << s.tick;
         if (!v.velocity) continue;
         ++speeds;
@@ -843,15 +819,13 @@ TEST(FixTiming, AOneASecondFixReadLateInABurstLeavesTheNextPairTimed) {
     // than their stamps, yet the positions agree with the stamps and the boat's last speed:
     // the pair is timed by its stamps, and the depths between them are moved by the latency
     // along a step of a second.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     for (const int lateMs : {300, 600, 900}) {
         SCOPED_TRACE(lateMs);
         live::FixTiming timing;
         for (int ms = 0; ms <= 10000; ms += 1000) {
             const int32_t tick = 5000 + ms + (ms == 6000 ? lateMs : 0);
-            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, tick), t0 + ms);
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, tick), kNoon + ms);
             if (ms < 2000) continue; // the link's first second, and the pair it starts
             ASSERT_TRUE(v.velocity.has_value()) << ms;
             EXPECT_NEAR(v.velocity->north, 3.0, 0.1) << ms;
@@ -867,8 +841,6 @@ TEST(FixTiming, AFixReadRightAfterOneHeldBackKeepsTimeWhereItWasReadAsLateAsTheL
     // least: the pair it starts keeps time, and the depths between are placed by their reads.
     // Where the burst held both back, the second is read later than the link's least: its pair
     // does not keep time, though read as far apart as stamped.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     struct Case {
         const char* what;
@@ -887,7 +859,7 @@ TEST(FixTiming, AFixReadRightAfterOneHeldBackKeepsTimeWhereItWasReadAsLateAsTheL
             if (ms == 5000) read = c.heldTo5000;
             if (ms == 5250) read = c.heldTo5250;
             if (ms == 5500 && !c.keepsTime) read = c.heldTo5250 + 250;
-            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, read), t0 + ms);
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, read), kNoon + ms);
             if (ms == 5500) {
                 EXPECT_EQ(v.readsKeepTime, c.keepsTime);
             } else if (ms > 5750) {
@@ -904,8 +876,6 @@ TEST(FixTiming, APositionTheBoatMovedIntoIsAtRestOnlyWhenSentOnTwiceOneLineASeco
     // there, but the boat moved on, and the fix of second 5 is timed from second 3. A boat that
     // stops sends its position on: the second line again is the rest. A boat that crept into
     // its position (less than kStillMetres in its last second) lies at rest on the first.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     struct Case {
         const char* what;
         double lastStepMetres; //!< how far the boat went from second 2 to 3
@@ -924,7 +894,7 @@ TEST(FixTiming, APositionTheBoatMovedIntoIsAtRestOnlyWhenSentOnTwiceOneLineASeco
         double metres = 0;
         auto take = [&](double m, int second) {
             return timing.Take(TimedFix(57.0 + m / kMetresPerDegree, 11.0, 5000 + second * 1000),
-                               t0 + second * 1000);
+                               kNoon + second * 1000);
         };
         for (int s = 0; s <= 3; ++s) {
             metres += s == 0 ? 0.0 : (s == 3 ? c.lastStepMetres : 1.2);
@@ -952,11 +922,9 @@ TEST(FixTiming, AVelocityOverFixesLostBetweenHoldsForNoLaterPair) {
     // to 8 never come, and the boat slows to 1 m/s meanwhile. The pair from 5 to 9 gives the
     // mean over the gap: it times the depths between them, but is no speed of the boat's at 9,
     // for the depths read after it or a pair that has none of its own.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto take = [&](live::FixTiming& timing, double metres, int second, int32_t tick) {
         return timing.Take(TimedFix(57.0 + metres / kMetresPerDegree, 11.0, tick),
-                           t0 + second * 1000);
+                           kNoon + second * 1000);
     };
     for (const bool gap : {false, true}) {
         SCOPED_TRACE(gap ? "fixes lost" : "every second");
@@ -985,8 +953,6 @@ TEST(FixTiming, WholeSecondsTimeAPairByTheirStampsOnlyOnceTheLinkShowedOneFixASe
     // and 1.5 s, then 2.0 s. Only two whole seconds in a row holding one fix each, not counting
     // the link's first (read perhaps from its middle), show that a later second's fix is its
     // second's first.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     struct Case {
         const char* what;
         std::vector<int> fixesMs; //!< when the boat's fixes were taken
@@ -1003,9 +969,11 @@ TEST(FixTiming, WholeSecondsTimeAPairByTheirStampsOnlyOnceTheLinkShowedOneFixASe
         for (size_t i = 0; i < c.fixesMs.size(); ++i) {
             const int ms = c.fixesMs[i];
             // Bursts: two fixes read together, then 2.1 s later.
-            const int32_t tick = 5000 + static_cast<int32_t>(i / 2) * 2100 + static_cast<int32_t>(i % 2);
-            const live::FixVerdict v = timing.Take(
-                TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, tick), t0 + ms / 1000 * 1000);
+            const int32_t tick =
+                5000 + static_cast<int32_t>(i / 2) * 2100 + static_cast<int32_t>(i % 2);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, tick),
+                            kNoon + ms / 1000 * 1000);
             SCOPED_TRACE(ms);
             const bool timed = c.firstTimedMs >= 0 && ms >= c.firstTimedMs;
             EXPECT_EQ(v.velocity.has_value(), timed);
@@ -1023,7 +991,6 @@ TEST(FixTiming, TheLastVelocityHoldsOnlyOverAPairNoLongerThanTheHold) {
     // velocity holds for its depths), or 3 s later at a place the boat reached slowing down
     // (nothing times it either, and a velocity of 3 s before is no speed of the depths read in
     // between).
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
     struct Case {
         const char* what;
         int nextReadMs;
@@ -1039,10 +1006,11 @@ TEST(FixTiming, TheLastVelocityHoldsOnlyOverAPairNoLongerThanTheHold) {
         live::FixTiming timing;
         live::FixVerdict last;
         for (int ms = 0; ms <= 4000; ms += 200)
-            last = timing.Take(TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + ms), -1);
+            last = timing.Take(
+                TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + ms), -1);
         ASSERT_TRUE(last.velocity.has_value());
-        const live::FixVerdict next =
-            timing.Take(TimedFix(57.0 + c.nextMetres / kMetresPerDegree, 11.0, 5000 + c.nextReadMs), -1);
+        const live::FixVerdict next = timing.Take(
+            TimedFix(57.0 + c.nextMetres / kMetresPerDegree, 11.0, 5000 + c.nextReadMs), -1);
         EXPECT_FALSE(next.velocity.has_value());
         EXPECT_FALSE(next.longGap);
         EXPECT_EQ(next.lastVelocityHolds, c.holds);
@@ -1054,8 +1022,6 @@ TEST(FixTiming, APairLongerThanAFixStepFromABoatAtRestGivesOnlyAMeanNoSpeedOfIts
     // north at 2 m/s. Where the fixes of 5-7 s are lost, the pair from the rest at 4 s to 8.5 s
     // gives a mean of 0.2 m/s: when the boat moved off nobody knows, and most of the depths
     // read in it lay still. A pair of one second from the rest gives its speed as ever.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto lat = [&](int ms) {
         return 57.0 + 2.0 * std::max(ms - 8000, 0) / 1000.0 / kMetresPerDegree;
     };
@@ -1066,7 +1032,7 @@ TEST(FixTiming, APairLongerThanAFixStepFromABoatAtRestGivesOnlyAMeanNoSpeedOfIts
         for (int ms = 0; ms <= 10500; ms += (ms < 8000 ? 1000 : 500)) {
             if (lost && ms > 4000 && ms < 8500) continue;
             const live::FixVerdict v =
-                timing.Take(TimedFix(lat(ms), 11.0, 5000 + static_cast<int32_t>(ms)), t0 + ms);
+                timing.Take(TimedFix(lat(ms), 11.0, 5000 + static_cast<int32_t>(ms)), kNoon + ms);
             restSeen = restSeen || v.rest;
             if (ms == 8500) {
                 ASSERT_TRUE(restSeen);
@@ -1124,15 +1090,13 @@ TEST(FixTiming, AWholeSecondFixReadLessThanHalfASecondLateIsTimedByItsStamps) {
     // and the fix of second 7 is read 200 ms late. Whole seconds step by a second: reads 200 ms
     // off the stamps are a fix read late, not a clock; held against the mean, the reads seemed
     // to time the way better, no speed was given and the mean was held for the boat at 3 m/s.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     live::FixTiming timing;
     const double metres[] = {0, 1.5, 3.0, 4.5, 6.0, -1, 11.25, 14.25, 17.25};
     for (int k = 0; k < 9; ++k) {
         if (metres[k] < 0) continue;
-        const live::FixVerdict v = timing.Take(
-            TimedFix(57.0 + metres[k] / kMetresPerDegree, 11.0, 5000 + 1000 * k + (k == 7 ? 200 : 0)),
-            t0 + 1000 * k);
+        const live::FixVerdict v = timing.Take(TimedFix(57.0 + metres[k] / kMetresPerDegree, 11.0,
+                                                        5000 + 1000 * k + (k == 7 ? 200 : 0)),
+                                               kNoon + 1000 * k);
         SCOPED_TRACE(k);
         if (k < 7) continue;
         ASSERT_TRUE(v.velocity.has_value());
@@ -1147,8 +1111,6 @@ TEST(FixTiming, APairFromARestReadLongerThanAFixStepGivesOnlyAMeanThoughItsStamp
     // rest's position (no new fix). The pair from the rest at 7 s to the fix of 9 s is a second
     // by its stamps and two by its reads: when the boat moved off is unknown, and its mean is
     // no speed of the depths read in it.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     auto metres = [](int ms) {
         return 1.0 * std::min(ms, 3000) / 1000.0 + 1.0 * std::max(ms - 8500, 0) / 1000.0;
     };
@@ -1158,7 +1120,7 @@ TEST(FixTiming, APairFromARestReadLongerThanAFixStepGivesOnlyAMeanThoughItsStamp
         const live::FixVerdict v = timing.Take(
             TimedFix(57.0 + metres(ms) / kMetresPerDegree, 11.0,
                      5000 + static_cast<int32_t>(ms) + (ms == 9000 ? 50 : 0)),
-            t0 + (ms < 8000 ? ms : ms - 1000));
+            kNoon + (ms < 8000 ? ms : ms - 1000));
         restSeen = restSeen || v.rest;
         if (ms == 9000) {
             ASSERT_TRUE(restSeen);
@@ -1174,8 +1136,6 @@ TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
     // receiver's clock steps back a second and the time of 9 s is sent for two seconds. Once
     // that second's fixes were read over a second and a half, its stamps tell less time than
     // went by: the velocity given at 8 s, a second before by the stamps, does not hold for them.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     live::FixTiming timing;
     bool velocitySeen = false;
     for (int ms = 0; ms < 12000; ms += 250) {
@@ -1184,7 +1144,7 @@ TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
         const live::FixVerdict v =
             timing.Take(TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0,
                                  5000 + static_cast<int32_t>(ms)),
-                        t0 + clock / 1000 * 1000);
+                        kNoon + clock / 1000 * 1000);
         velocitySeen = velocitySeen || (v.velocity && ms >= 7000);
         if (ms >= 10500 && ms < 11000) {
             EXPECT_FALSE(v.lastVelocityHolds) << ms;
@@ -1198,8 +1158,6 @@ TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
     // 1 km off, which starts the track; the next is refused from it, and the one after agrees
     // with the refused one: the track starts anew there. What the link's stamps are stays: the
     // pair from the refused fix is timed by its stamps.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     struct Case {
         const char* what;
         int stepMs;
@@ -1218,7 +1176,7 @@ TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
         auto take = [&](int ms, double metres) {
             return timing.Take(TimedFix(57.0 + metres / kMetresPerDegree, 11.0,
                                         5000 + static_cast<int32_t>(ms)),
-                               t0 + ms);
+                               kNoon + ms);
         };
         for (int ms = 0; ms <= 2000; ms += c.stepMs) take(ms, 3.0 * ms / 1000.0);
         EXPECT_TRUE(take(c.jumpMs, 1000.0).longGap);
@@ -1239,14 +1197,12 @@ TEST(FixTiming, AWholeSecondFixReadRightAfterOneHeldBackKeepsTimeBeforeItsSecond
     // s: the fix of 6 s, read 35 ms after it, lies as late after its stamp as the link's least
     // (no two of its fixes ever shared a time: each stamp tells when its fix was taken), and the
     // pair it starts keeps time.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     live::FixTiming timing;
     for (int ms = 0; ms <= 8000; ms += 1000) {
         const int read = ms == 5000 ? 5970 : ms + 5;
         const live::FixVerdict v =
             timing.Take(TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + read),
-                        t0 + ms, ms / 1000 % 2 == 1);
+                        kNoon + ms, ms / 1000 % 2 == 1);
         if (ms == 7000) {
             EXPECT_TRUE(v.readsKeepTime);
             ASSERT_TRUE(v.velocity.has_value());
@@ -1260,13 +1216,11 @@ TEST(FixTiming, ALinksFirstThreeReadsTellItsDelayWhereTwoLieAtTheLeast) {
     // a burst holds it back to 36 ms before the third. The first and the third were read as
     // late after their stamps, two of the link's three reads: its delay. The third was read on
     // time, and the pair it starts keeps time.
-    constexpr double kMetresPerDegree = 3.1416 / 180.0 * 6370000.0;
-    const int t0 = 43200000;
     live::FixTiming timing;
     for (int k = 0; k <= 3; ++k) {
         const int read = k == 1 ? 1964 : 1000 * k;
         const live::FixVerdict v = timing.Take(
-            TimedFix(57.0 + 3.0 * k / kMetresPerDegree, 11.0, 5000 + read), t0 + 1000 * k);
+            TimedFix(57.0 + 3.0 * k / kMetresPerDegree, 11.0, 5000 + read), kNoon + 1000 * k);
         if (k == 3) {
             EXPECT_TRUE(v.readsKeepTime);
         }
