@@ -137,6 +137,11 @@ bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
     return VelocityHoldsAfter(FixTimingTickInterval(m_velocityAt.tick, tick));
 }
 
+std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
+    if (!m_haveVelocity || m_slowingMps2 <= 0.0) return std::nullopt;
+    return Slowing{m_slowingMps2, m_velocitySpanMs};
+}
+
 std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
     m_unstamped[m_unstampedNext] = cur;
     m_unstampedNext = (m_unstampedNext + 1) % kUnstamped;
@@ -362,6 +367,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_velocity = Velocity{};
     m_velocityAt = cur;
     m_velocitySpanMs = 0; // at rest now
+    m_slowingMps2 = 0.0;
     verdict.rest = true;
     verdict.velocity = Velocity{};
     verdict.intervalMs = sincePrevious > 0 && sincePrevious < static_cast<int64_t>(kMaxFixGapMs)
@@ -886,10 +892,20 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         verdict.intervalMs >= 0 && ReadsAgree(readMs, verdict.intervalMs, prevReadLate);
     verdict.untimed = !v && stampsFailed && !verdict.longGap;
     if (v) {
+        const int64_t spanMs = std::max<int64_t>(AgeMs(prev, cur), 0);
+        // Two pairs one after the other, each a fix step long: how fast the boat slowed.
+        const bool follows = m_haveVelocity && VelocityGivenAt(prev) && m_velocitySpanMs > 0 &&
+                             m_velocitySpanMs <= kLongestFixStepMs && spanMs > 0 &&
+                             spanMs <= kLongestFixStepMs;
+        const double fell =
+            std::hypot(m_velocity.east, m_velocity.north) - std::hypot(v->east, v->north);
+        m_slowingMps2 = follows && fell > 0.0
+                            ? fell * 2000.0 / static_cast<double>(m_velocitySpanMs + spanMs)
+                            : 0.0;
         m_haveVelocity = true;
         m_velocity = *v;
         m_velocityAt = cur;
-        m_velocitySpanMs = std::max<int64_t>(AgeMs(prev, cur), 0);
+        m_velocitySpanMs = spanMs;
         verdict.velocity = v;
         // From a boat at rest over more than a fix step, by the stamps or by the reads (a
         // clock stepped back in the rest stamps the pair a second short): when it moved off

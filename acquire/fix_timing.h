@@ -133,6 +133,15 @@ public:
     static constexpr int kRefusedKept = 16;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
+    //! How the boat slowed up to the last velocity: from the pair before it, where that ended
+    //! at the fix the last pair began at and neither was longer than kLongestFixStepMs. The last
+    //! velocity is the mean over its pair, `spanMs` long. None where the boat kept or gathered
+    //! speed, or nothing tells.
+    struct Slowing {
+        double mps2 = 0.0; //!< [m/s²], positive
+        int64_t spanMs = 0;
+    };
+    std::optional<Slowing> SlowingAtLastVelocity() const;
     //! What a flush (Stop Log, Save, Save As, Disconnect, Exit) does with the depths read since
     //! the last new fix, the newest read at `newestTick`: places them from that fix; keeps them
     //! for the next fix, the link running, where that fix started the track (a link's first,
@@ -337,5 +346,8 @@ private:
     //! (fixes lost between them) the velocity is the mean over the gap: the boat's speed at its
     //! end may be another, and it holds for no later pair.
     int64_t m_velocitySpanMs = 0;
+    //! How fast the boat slowed from the pair before to the last velocity's [m/s²]; 0 where it
+    //! did not, or nothing tells.
+    double m_slowingMps2 = 0.0;
 };
 } // namespace live

@@ -443,6 +443,16 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
     const bool readsPlace = !phasePlaces && ReadsPlace(in, taken);
     // How long from `prev` to `next`, as the timing established it or the link's cadence.
     const int64_t pairMs = in.intervalMs > 0 ? in.intervalMs : in.untimedPairMs;
+    // Without a fix after `prev`: how long [ms] the boat goes at its velocity in the way it
+    // went `t` ms after `prev`, slowing as it did.
+    auto aheadMs = [&](double t) {
+        if (in.slowingMps2 <= 0.0 || speed <= 0.0) return t;
+        const double a = in.slowingMps2;
+        const double atPrev = std::max(speed - a * static_cast<double>(in.velocitySpanMs) / 2000.0,
+                                       0.0);
+        const double s = std::min(t / 1000.0, atPrev / a);
+        return (atPrev * s - a * s * s / 2.0) / speed * 1000.0;
+    };
     // Where the boat was `t` ms after `prev`: between `prev` and `next`, or before `prev` back
     // along the track, past its end along the velocity; without a fix after `prev` along the
     // velocity.
@@ -452,8 +462,8 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
                 return TrackBetween(in.prev, *in.next,
                                     std::min(t / static_cast<double>(pairMs), 1.0));
             CKvrData p = in.prev;
-            p.lat += t * northRate;
-            p.lon += t * eastRate;
+            p.lat += aheadMs(t) * northRate;
+            p.lon += aheadMs(t) * eastRate;
             return p;
         }
         CKvrData at = in.prev;

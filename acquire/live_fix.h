@@ -169,6 +169,13 @@ struct PlacementInput {
     //! with the soundings, and the sounder's offsets act along it. None: the soundings have no
     //! speed.
     std::optional<Velocity> velocity;
+    //! Without `next`: the boat was slowing at this rate [m/s²] where `velocity` is the mean of
+    //! a pair `velocitySpanMs` long that ended at `prev`. Its speed goes on falling from the
+    //! middle of that pair, never below zero: no sample lies past where the boat stopped. 0: it
+    //! kept or gathered speed, and the samples lie along the velocity (behind the boat, if
+    //! anything, not past it).
+    double slowingMps2 = 0.0;
+    int64_t velocitySpanMs = 0;
     //! The track behind `prev`, the newest step first (FixTrack::Behind): the latency moves a
     //! sample back along it, past `prev` where it reaches back that far.
     std::vector<TrackStep> behind;

@@ -614,6 +614,10 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
                 v = live::Velocity{m_velocityEast, m_velocityNorth};
             live::PlacementInput in =
                 LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
+            if (const auto slowing = m_fixTiming.SlowingAtLastVelocity(); v && slowing) {
+                in.slowingMps2 = slowing->mps2;
+                in.velocitySpanMs = slowing->spanMs;
+            }
             in.readsKeepTime = m_samplesAfterOnTime != 0 && !m_intervalInBurst;
             // The next fix was due a period after the last, though fixes lost before that one
             // made its own interval longer.

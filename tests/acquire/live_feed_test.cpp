@@ -1726,7 +1726,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // One fix a second stamped to the whole second: a fix read right after one
                       // held back is on time where its read is as late as the link's least, a
                       // sentence lost before many fixes, or the link only three fixes old.
-                      5950u, 12143u),
+                      5950u, 12143u,
+                      // Saved or stopped before the next fix while the boat slowed hard: the
+                      // depths lie where it went on slowing, not past where it stopped.
+                      5717u, 15493u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1792,6 +1795,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 9115u: return std::string("TheBeatLearntWhereTheFixesAroundWereReadOnTime");
         case 5950u: return std::string("OneFixASecondAFixReadRightAfterOneHeldBackEarlyOn");
         case 12143u: return std::string("TheLinksSecondFixHeldBackItsThirdReadOnTime");
+        case 5717u: return std::string("AFlushAsTheBoatSlowsHardPlacesNoDepthPastItsWay");
+        case 15493u: return std::string("AFlushJustBeforeTheBoatStopsPlacesNoDepthPastIt");
         default: break;
         }
         switch (param & ~kNarrowLink) {

@@ -312,6 +312,46 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
     }
 }
 
+// Saved before the next fix: a boat that slowed between its last two pairs is placed as it
+// goes on slowing, never past where it stopped; one that kept or gathered speed along its
+// velocity.
+TEST(LiveFix, AFlushPlacesNoSamplePastWhereASlowingBoatStopped) {
+    const double metre = 180.0 / 20011992.0; // degrees of latitude
+    struct Case {
+        const char* what;
+        double slowingMps2;
+        int latencyMs;
+        std::vector<double> metres; //!< north of the fix, of the samples read 300 and 800 ms on
+    };
+    // The last pair, a second long, gave 2 m/s: its mean, half a second before the fix.
+    const Case cases[] = {
+        {"kept its speed", 0.0, 0, {0.6, 1.6}},
+        {"slowing by 2 m/s each second: 1 m/s at the fix, still 500 ms on", 2.0, 0, {0.21, 0.25}},
+        {"the same, 200 ms latency", 2.0, 200, {0.09, 0.25}},
+        {"slowing by 0.2 m/s each second", 0.2, 0, {0.561, 1.456}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::PlacementInput in;
+        in.prev = LiveFixPoint(57.0, 11.0, 10000);
+        in.intervalMs = 1000;
+        in.readsKeepTime = true;
+        in.velocity = live::Velocity{0.0, 2.0};
+        in.slowingMps2 = c.slowingMps2;
+        in.velocitySpanMs = 1000;
+        in.latencyMs = c.latencyMs;
+        CKvrDataArray samples;
+        samples.Add(Sample(10300, 3.0));
+        samples.Add(Sample(10800, 3.1));
+        const std::vector<CBvData> out = live::PlaceSamples(in, samples);
+        ASSERT_EQ(out.size(), 2u);
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_NEAR((out[i].lat - 57.0) / metre, c.metres[i], 0.005) << i;
+            EXPECT_EQ(out[i].velNorth, 2.0f) << i; // the pair's speed is what was measured
+        }
+    }
+}
+
 namespace {
 
 constexpr double kTrackTestMetre = 180.0 / 20011992.0; // degrees of latitude
