@@ -146,7 +146,8 @@ CKvrData TrackBetween(const CKvrData& a, const CKvrData& b, double share) {
 
 } // namespace
 
-void FixTrack::Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest) {
+void FixTrack::Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest,
+                   bool readsSteady) {
     if (starts) {
         m_points.clear();
         m_reads.clear();
@@ -155,7 +156,7 @@ void FixTrack::Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool star
                                              static_cast<uint32_t>(fix.attr)) < 0)
         m_points.clear(); // read before the track's last fix: of another time
     if (static_cast<int>(m_points.size()) == kKept) m_points.erase(m_points.begin());
-    m_points.push_back({fix, starts || m_points.empty() ? -1 : intervalMs, utcMs});
+    m_points.push_back({fix, starts || m_points.empty() ? -1 : intervalMs, utcMs, readsSteady});
     // A rest's fixes come at its beat, and the fix ending it after the rest's time.
     if (rest) {
         m_reads.clear();
@@ -281,9 +282,9 @@ double FixTrack::ReferenceStepMetres(size_t step, double extraMetres) const {
     return shortest;
 }
 
-int64_t FixTrack::UntimedStepMs(const CKvrData& to, int utcMs) const {
+int64_t FixTrack::UntimedStepMs(const CKvrData& to, int utcMs, bool readsSteady) const {
     if (m_points.empty()) return -1;
-    return StepMs(m_points.back(), Point{to, -1, utcMs}, m_points.size(), -1.0);
+    return StepMs(m_points.back(), Point{to, -1, utcMs, readsSteady}, m_points.size(), -1.0);
 }
 
 int64_t FixTrack::StepMs(const Point& from, const Point& to, size_t step,
@@ -314,7 +315,15 @@ int64_t FixTrack::StepMs(const Point& from, const Point& to, size_t step,
     const double periods = std::max(1.0, std::floor(length / recent + 0.6));
     const double ms =
         std::min(periods * static_cast<double>(cadence), static_cast<double>(kMaxFixGapMs));
-    return std::max(stamped, static_cast<int64_t>(ms));
+    // Without stamps, lines read at their pace since the fix before: at least the reads' time
+    // (the boat may have slowed in a silence).
+    int64_t read = 0;
+    if (to.readsSteady && from.utcMs < 0 && to.utcMs < 0) {
+        const int64_t r = TrackTicksApart(static_cast<uint32_t>(from.fix.attr),
+                                          static_cast<uint32_t>(to.fix.attr));
+        if (r > 0 && r < static_cast<int64_t>(kMaxFixGapMs)) read = r;
+    }
+    return std::max({stamped, read, static_cast<int64_t>(ms)});
 }
 
 std::vector<TrackStep> FixTrack::Behind(const CKvrData& newest, const CKvrData* next) const {

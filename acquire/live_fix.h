@@ -77,8 +77,10 @@ public:
     //! A new fix (degrees, attr = its read tick), its UTC time of day (-1: none) and the time
     //! from the fix before it that the timing established (-1: none). `starts`: it starts the
     //! track. `rest`: a fix of a boat lying still, sent at the rest's beat, not the link's
-    //! cadence (its place joins the track all the same).
-    void Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest = false);
+    //! cadence (its place joins the track all the same). `readsSteady`: the lines read since the
+    //! fix before came at their pace, no burst handed them over.
+    void Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest = false,
+             bool readsSteady = false);
     //! A new link: nothing learnt of the last one holds.
     void Forget() { *this = FixTrack(); }
     //! How often the link sends a new fix [ms], as it has shown: the middle of the intervals
@@ -90,9 +92,11 @@ public:
     //! How long the step from the track's newest fix to `to` (its UTC time `utcMs`, -1: none)
     //! took [ms] where nothing timed it: the cadence times the fix periods it spans, as its
     //! length against the track's steps around it shows (a lost fix, a short silence), and no
-    //! less than the stamps show; -1 without a cadence, or where the boat lay still around it
-    //! and the step shows no periods.
-    int64_t UntimedStepMs(const CKvrData& to, int utcMs) const;
+    //! less than the stamps show, or without stamps the reads where they were steady (the
+    //! boat may have slowed in a silence; a fix read late takes the step as longer, moving a
+    //! depth back less); -1 without a cadence, or where the boat lay still around it and the
+    //! step shows no periods.
+    int64_t UntimedStepMs(const CKvrData& to, int utcMs, bool readsSteady = false) const;
     //! The track behind `newest` (when it is the track's newest fix), the newest first, each step
     //! timed as established, else as UntimedStepMs (-1 where nothing tells); `next`, the fix
     //! after `newest` where it came, is one of the steps the untimed ones are held against.
@@ -112,6 +116,7 @@ private:
         CKvrData fix;
         int64_t fromPreviousMs = -1;
         int utcMs = -1;
+        bool readsSteady = false; //!< since the fix before (Add)
     };
     //! The step from `from` to `to`, the track's `step`th (from its fix step - 1 to its fix
     //! `step`), where nothing timed it, held against the steps around it and one of

@@ -339,6 +339,13 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     } else if (verdict.lastVelocityHolds && m_velocityValid) {
         v = live::Velocity{m_velocityEast, m_velocityNorth};
     }
+    // The lines of the interval came at their pace: none in a burst, nor one held back alone
+    // (a gap of half the interval or more before it).
+    const int32_t intervalReadMs =
+        m_samplesAfterValid ? static_cast<int32_t>(tick - static_cast<uint32_t>(m_samplesAfter.attr))
+                            : 0;
+    const bool readsSteady = m_samplesAfterValid && !verdict.restartFrom && !m_intervalInBurst &&
+                             2 * m_intervalLongestGapMs < intervalReadMs;
     // The depths read since the last new fix lie between it and this one. A link's first fix,
     // or one too long after the last, has none before them: they are counted as depths no fix
     // could place.
@@ -357,7 +364,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 *this, m_samplesAfter, verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
-            in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs);
+            in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs, readsSteady);
             in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
             in.readsKeepTime = verdict.readsKeepTime && !m_intervalInBurst;
             in.marks = m_intervalMarks;
@@ -375,7 +382,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                           live::FixIntervalMs(m_samplesAfterUtcMs, utcMs, -1) < 0;
     if (verdict.first) m_fixTrack.Forget();
     if (verdict.first || verdict.longGap || timeBack) m_sounderPhase.Forget();
-    m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest);
+    m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest,
+                   readsSteady);
     m_samplesAfterReadOffMs =
         m_samplesAfterValid && verdict.intervalMs > 0
             ? std::llabs(static_cast<int32_t>(tick - static_cast<uint32_t>(m_samplesAfter.attr)) -
@@ -390,6 +398,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_intervalLastRead = tick;
     m_intervalLastWasDepth = 0;
     m_intervalInBurst = 0;
+    m_intervalLongestGapMs = 0;
     // Each sample is placed once; the next depth starts the next interval's list.
     m_liveFromGps = 1;
     StoreLiveSoundings(placed);
@@ -572,6 +581,7 @@ void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth, bool closingFix)
     if (m_samplesAfterValid && (depth || m_intervalLastWasDepth) && gap >= 0 &&
         gap < static_cast<int32_t>(live::kBurstReadMs) && !afterGpsLine && !closingFix)
         m_intervalInBurst = 1;
+    m_intervalLongestGapMs = std::max(m_intervalLongestGapMs, gap);
     m_intervalLastRead = tick;
     m_intervalLastWasDepth = depth ? 1 : 0;
 }

@@ -48,6 +48,9 @@ struct ViewLiveState {
     uint32_t m_intervalLastRead = 0;
     int m_intervalLastWasDepth = 0;
     int m_intervalInBurst = 0;
+    //! The longest time between two lines read since that fix, up to the line read last [ms]
+    //! (kept past a flush): a line held back alone leaves one gap of most of the interval.
+    int32_t m_intervalLongestGapMs = 0;
     //! The depths waiting were read while logging and kept past Stop Log for the next fix,
     //! their fix being a track start nothing confirmed yet: that fix places them all the same.
     int m_waitingKeptPastStop = 0;

@@ -1729,7 +1729,10 @@ INSTANTIATE_TEST_SUITE_P(
                       5950u, 12143u,
                       // Saved or stopped before the next fix while the boat slowed hard: the
                       // depths lie where it went on slowing, not past where it stopped.
-                      5717u, 15493u),
+                      5717u, 15493u,
+                      // No times, a GPS silence the sounder's lines were read through at their
+                      // pace as the boat stopped: the step across it took as long as its reads.
+                      17847u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1797,6 +1800,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 12143u: return std::string("TheLinksSecondFixHeldBackItsThirdReadOnTime");
         case 5717u: return std::string("AFlushAsTheBoatSlowsHardPlacesNoDepthPastItsWay");
         case 15493u: return std::string("AFlushJustBeforeTheBoatStopsPlacesNoDepthPastIt");
+        case 17847u: return std::string("NoTimesTheBoatStopsInAGpsSilenceTheStepTakesItsReads");
         default: break;
         }
         switch (param & ~kNarrowLink) {

@@ -538,6 +538,24 @@ TEST(LiveFix, TheFixTrackLearnsTheLinksCadenceAndTimesItsSteps) {
         EXPECT_EQ(track.CadenceMs(), 250);
     }
     {
+        SCOPED_TRACE("no stamps, a GPS silence the other lines were read through at their pace");
+        // Ten fixes a second 0.3 m apart, then a silence of 3.5 s in which the boat went 4.2 m,
+        // slowing to a stop: 14 of its steps long, but its reads tell the time where no burst
+        // handed the lines over.
+        live::FixTrack track;
+        for (int k = 0; k < 40; ++k) track.Add(TrackTestFix(0.0, 0.3 * k, 100 * k), -1, -1, k == 0);
+        const CKvrData after = TrackTestFix(0.0, 11.7 + 4.2, 3900 + 3500);
+        EXPECT_EQ(track.UntimedStepMs(after, -1), 1400);
+        EXPECT_EQ(track.UntimedStepMs(after, -1, true), 3500);
+        // Added so, the step behind the fix after the silence keeps its reads' time.
+        track.Add(after, -1, -1, false, false, true);
+        const std::vector<live::TrackStep> behind = track.Behind(after);
+        ASSERT_FALSE(behind.empty());
+        EXPECT_EQ(behind.front().toNextMs, 3500);
+        // A step shorter by its reads than by its length: its length tells.
+        EXPECT_EQ(track.UntimedStepMs(TrackTestFix(0.0, 15.9 + 0.9, 7600), -1, true), 300);
+    }
+    {
         SCOPED_TRACE("a step off a place the boat lay still at shows no periods");
         live::FixTrack track;
         for (int k = 0; k < 10; ++k)
