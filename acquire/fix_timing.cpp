@@ -830,9 +830,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // group), or where nothing times it in the longest time the two can lie apart: a position
     // jump. It is no fix: the previous fix stays the last, for the depths read since and the
     // fixes after it, and only its position is remembered (sent again, it is a repeat). After
-    // a long gap a fix starts anew wherever it lies.
+    // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
+    // fix's position on since, the boat was there then: from there too.
+    const bool aliveSince = alive.tick != prev.tick || alive.utcMs != prev.utcMs;
     if (!verdict.longGap && ((v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
-                             !BoatReaches(prev, cur))) {
+                             !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)))) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
         for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {

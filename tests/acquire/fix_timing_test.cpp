@@ -1266,3 +1266,22 @@ TEST(FixTiming, TwoPairsOneAfterTheOtherTellHowFastTheBoatSlowed) {
         EXPECT_EQ(slowing->spanMs, s.ms == 13000 ? 2000 : 1000);
     }
 }
+
+TEST(FixTiming, AFixFarFromWhereTheReceiverLastSentTheBoatIsAJumpThoughTheLastNewFixIsOld) {
+    // Whole-second stamps, 5 fixes a second: the boat stops at 2 s and lies still, and a jump
+    // some 800 m off in each second keeps its rest from being told. At 9.2 s a fix 300 m off: from
+    // the last new fix, 7 s before, a fast boat could have gone there; from where the receiver
+    // said the boat lay 200 ms before, none.
+    auto lat = [&](int ms) { return 57.0 + 3.0 * std::min(ms, 2000) / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](int ms, double offMetres = 0.0) {
+        return timing.Take(TimedFix(lat(ms) + offMetres / kMetresPerDegree, 11.0, 5000 + ms),
+                           kNoon + ms / 1000 * 1000);
+    };
+    for (int ms = 0; ms <= 9000; ms += 200) {
+        const bool jump = ms > 2000 && ms % 1000 == 400;
+        const live::FixVerdict v = take(ms, jump ? 800.0 + ms / 100 : 0.0);
+        EXPECT_FALSE(v.rest) << ms;
+    }
+    EXPECT_TRUE(take(9200, 300.0).jump);
+}

@@ -1732,7 +1732,11 @@ INSTANTIATE_TEST_SUITE_P(
                       5717u, 15493u,
                       // No times, a GPS silence the sounder's lines were read through at their
                       // pace as the boat stopped: the step across it took as long as its reads.
-                      17847u),
+                      17847u,
+                      // Whole seconds, a boat at rest among jumps that keep its rest from being
+                      // told: a fix 300 m off, 7 s after the last new fix, is a jump from where
+                      // the receiver still said the boat lay.
+                      21038u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1801,6 +1805,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 5717u: return std::string("AFlushAsTheBoatSlowsHardPlacesNoDepthPastItsWay");
         case 15493u: return std::string("AFlushJustBeforeTheBoatStopsPlacesNoDepthPastIt");
         case 17847u: return std::string("NoTimesTheBoatStopsInAGpsSilenceTheStepTakesItsReads");
+        case 21038u: return std::string("WholeSecondsRestAmongJumpsAFarFixLongAfterTheLastNew");
         default: break;
         }
         switch (param & ~kNarrowLink) {
