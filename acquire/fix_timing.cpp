@@ -130,7 +130,16 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
         if (stampMs < 0) return false;
         longestMs = stampMs + (m_fineStamps ? kFineStampMs : 1000);
     }
-    return BoatGoesIn(from, to, longestMs);
+    if (!BoatGoesIn(from, to, longestMs)) return false;
+    // Two far-off positions that agree only at a speed the boat had no time to gather are
+    // jumps that lay near each other by chance.
+    if (!VelocityRecentAt(from)) return true;
+    const double seconds = static_cast<double>(longestMs) / 1000.0;
+    const double sinceSpeed = static_cast<double>(AgeMs(m_velocityAt, from)) / 1000.0 + seconds;
+    const double fastest =
+        std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * sinceSpeed;
+    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
+           fastest * seconds;
 }
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {

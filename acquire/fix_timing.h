@@ -110,6 +110,8 @@ public:
     //! Two fixes nothing times may lie this long apart [ms] at most, the period of the slowest
     //! receiver: a move from one to the other faster than kMaxBoatSpeed over it is a jump.
     static constexpr int64_t kLongestFixStepMs = 2000;
+    //! A boat gathers speed no faster than this [m/s²].
+    static constexpr double kGatherMps2 = 3.0;
     //! A boat at rest and a position re-stamped (by a multiplexer or a repeater, after the boat
     //! moved on) both send a position already had under a later time. Only the last new fix's
     //! position (or one within kStillMetres of it: a position jittering in its last digit) is
@@ -188,7 +190,8 @@ private:
     //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from
     //! `from` to `to` in the time their stamps leave between them (a second more for whole
     //! seconds; without times their reads and a second): two far-off fixes close in time may
-    //! lie close to each other by chance.
+    //! lie close to each other by chance. Where a speed of the boat is recent, no faster than
+    //! that speed and what a boat gathers since (kGatherMps2).
     bool RefusedAgree(const Seen& from, const Seen& to) const;
 
     Seen m_recent[kRemembered];

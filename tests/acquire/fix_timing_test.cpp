@@ -609,10 +609,11 @@ TEST(FixTiming, WithoutTimesAPauseEndingInABurstOfOtherLinesIsNoPauseInTheBeat) 
 
 TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween) {
     // Whole-second stamps, four fixes a second, the boat at rest. A fix 1 km off is refused;
-    // a second one of the same second, 20 m from it, agrees with it and starts the track there,
+    // a second one of the same second, 3 m from it, agrees with it and starts the track there,
     // unless the receiver sent the rest's position again between the two (the boat lies where
-    // it did) or it lies farther than a boat goes within that second (two far-off fixes near
-    // each other by chance): then both are jumps.
+    // it did) or it lies farther than a boat goes within that second, or than a boat that lay
+    // still gathers speed to go (two far-off fixes near each other by chance): then both are
+    // jumps.
     const double still = 57.0;
     const double off = still + 1000.0 / kMetresPerDegree;
     struct Case {
@@ -623,11 +624,12 @@ TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween
         bool stamped = true;
     };
     const Case cases[] = {
-        {"nothing between", false, 20.0, true},
-        {"the rest's position between", true, 20.0, false},
+        {"nothing between", false, 3.0, true},
+        {"the rest's position between", true, 3.0, false},
         {"60 m apart within one second", false, 60.0, false},
-        {"no times, 20 m apart read 250 ms apart", false, 20.0, true, false},
-        {"no times, 60 m apart read 250 ms apart", false, 60.0, false, false},
+        {"20 m apart within one second, the boat still a second before", false, 20.0, false},
+        {"no times, 3 m apart read 250 ms apart", false, 3.0, true, false},
+        {"no times, 20 m apart read 250 ms apart", false, 20.0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

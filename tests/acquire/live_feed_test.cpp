@@ -1736,7 +1736,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds, a boat at rest among jumps that keep its rest from being
                       // told: a fix 300 m off, 7 s after the last new fix, is a jump from where
                       // the receiver still said the boat lay.
-                      21038u),
+                      21038u,
+                      // Two jumps near each other by chance, agreeing only at a speed the boat
+                      // had no time to gather: jumps both, the depths before them kept.
+                      23962u, 25819u, 30210u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1806,6 +1809,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 15493u: return std::string("AFlushJustBeforeTheBoatStopsPlacesNoDepthPastIt");
         case 17847u: return std::string("NoTimesTheBoatStopsInAGpsSilenceTheStepTakesItsReads");
         case 21038u: return std::string("WholeSecondsRestAmongJumpsAFarFixLongAfterTheLastNew");
+        case 23962u: return std::string("WholeSecondsTwoJumpsAgreeingFasterThanTheBoatCouldGo");
+        case 25819u: return std::string("OneFixASecondTwoJumpsAgreeingFasterThanTheBoatCouldGo");
+        case 30210u: return std::string("MultiplexerTwoJumpsAgreeingFasterThanTheBoatCouldGo");
         default: break;
         }
         switch (param & ~kNarrowLink) {
