@@ -874,11 +874,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         return jump;
     }
     // A track started by the last position again after a silence is the boat lying there only
-    // while the fixes after it stay there: one elsewhere (and no jump) starts the track itself;
-    // the start was a multiplexer's re-stamp of what it had before the silence.
+    // while the fixes after it stay there, or lie no further than a boat moving off from there
+    // goes (kGatherMps2): one elsewhere (and no jump) starts the track itself; the start was a
+    // multiplexer's re-stamp of what it had before the silence.
+    const double sinceStart = static_cast<double>(std::max<int64_t>(AgeMs(prev, cur), 0)) / 1000.0;
     if (!verdict.longGap && m_startOpen && m_startResumed &&
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
-            kStillMetres) {
+            std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart / 2.0)) {
         verdict.longGap = true;
         v.reset();
         groupStep.reset();

@@ -389,12 +389,22 @@ TEST(FixTiming, AReceiverSendingTheLastPositionOnKeepsItsFixAliveForAFlush) {
 
 TEST(FixTiming, AReceiverBackFromASilenceWithTheLastPositionStartsTheTrackThere) {
     // A boat at rest through an 8 s silence: the receiver comes back with the same position, a
-    // fix that starts the track anew; its next fix, a few centimetres on, confirms it. A
-    // multiplexer's re-stamp of that position, the receiver's next fix 21 m off 700 ms later:
-    // that fix starts the track itself.
+    // fix that starts the track anew; its next fix, a few centimetres on, confirms it, and so
+    // does one 0.9 m on 2 s later (a fix lost), the boat moving off. A multiplexer's re-stamp
+    // of that position, the receiver's next fix 21 m off 700 ms later: that fix starts the
+    // track itself.
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
-    for (const bool stillThere : {true, false}) {
-        SCOPED_TRACE(stillThere ? "still there" : "moved on");
+    struct Case {
+        const char* what;
+        int positionMs; //!< where the fix after the start lies, on the boat's way
+        int ms;         //!< when it comes
+        bool startsItself;
+    };
+    const Case cases[] = {{"still there", 1010, 9200, false},
+                          {"moving off", 1300, 11100, false},
+                          {"moved on", 8000, 9800, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         live::FixTiming timing;
         auto take = [&](int positionMs, int ms) {
             return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms);
@@ -403,9 +413,9 @@ TEST(FixTiming, AReceiverBackFromASilenceWithTheLastPositionStartsTheTrackThere)
         const live::FixVerdict back = take(1000, 9100);
         EXPECT_FALSE(back.repeat);
         EXPECT_TRUE(back.longGap);
-        const live::FixVerdict next = take(stillThere ? 1010 : 8000, stillThere ? 9200 : 9800);
+        const live::FixVerdict next = take(c.positionMs, c.ms);
         EXPECT_FALSE(next.jump);
-        EXPECT_EQ(next.longGap, !stillThere);
+        EXPECT_EQ(next.longGap, c.startsItself);
     }
 }
 

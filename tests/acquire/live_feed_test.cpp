@@ -1739,7 +1739,10 @@ INSTANTIATE_TEST_SUITE_P(
                       21038u,
                       // Two jumps near each other by chance, agreeing only at a speed the boat
                       // had no time to gather: jumps both, the depths before them kept.
-                      23962u, 25819u, 30210u),
+                      23962u, 25819u, 30210u,
+                      // No times, a boat at rest through a silence moving off right after it:
+                      // its fixes confirm the track the last position again started.
+                      36197u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1812,6 +1815,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 23962u: return std::string("WholeSecondsTwoJumpsAgreeingFasterThanTheBoatCouldGo");
         case 25819u: return std::string("OneFixASecondTwoJumpsAgreeingFasterThanTheBoatCouldGo");
         case 30210u: return std::string("MultiplexerTwoJumpsAgreeingFasterThanTheBoatCouldGo");
+        case 36197u: return std::string("NoTimesRestThroughASilenceTheBoatMovesOffAfterIt");
         default: break;
         }
         switch (param & ~kNarrowLink) {
