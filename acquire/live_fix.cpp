@@ -122,12 +122,20 @@ int64_t TrackTicksApart(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(b - a);
 }
 
+//! The periods receivers send their fixes at [ms].
+constexpr int64_t kReceiverPeriods[] = {50, 100, 200, 250, 500, 1000, 2000};
+
 //! The receivers' period [ms] a cadence lies near (within kNearShare), else the cadence.
 int64_t NearestReceiverPeriod(double ms) {
     constexpr double kNearShare = 0.12;
-    for (const int64_t period : {50, 100, 200, 250, 500, 1000, 2000})
+    for (const int64_t period : kReceiverPeriods)
         if (std::fabs(ms / static_cast<double>(period) - 1.0) <= kNearShare) return period;
     return static_cast<int64_t>(std::lround(ms));
+}
+
+bool IsReceiverPeriod(int64_t ms) {
+    return std::find(std::begin(kReceiverPeriods), std::end(kReceiverPeriods), ms) !=
+           std::end(kReceiverPeriods);
 }
 
 //! How far apart two fixes lie [m].
@@ -254,13 +262,14 @@ int64_t FixTrack::CadenceMs() const {
         }
         hull.push_back(p);
     }
+    // Only near a receiver's period: bursts and a silence in the run bend the edge anywhere.
     const double middle = (n - 1) / 2.0;
     for (size_t k = 1; k < hull.size(); ++k)
         if (hull[k].first >= middle) {
             const double slope =
                 (hull[k].second - hull[k - 1].second) / (hull[k].first - hull[k - 1].first);
-            return slope >= static_cast<double>(kMinFixGapMs) / 2.0 ? NearestReceiverPeriod(slope)
-                                                                    : -1;
+            const int64_t period = NearestReceiverPeriod(slope);
+            return IsReceiverPeriod(period) ? period : -1;
         }
     return -1;
 }

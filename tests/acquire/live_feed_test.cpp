@@ -1742,7 +1742,10 @@ INSTANTIATE_TEST_SUITE_P(
                       23962u, 25819u, 30210u,
                       // No times, a boat at rest through a silence moving off right after it:
                       // its fixes confirm the track the last position again started.
-                      36197u),
+                      36197u,
+                      // No times, a multiplexer under bursts, a silence early on: the fixes'
+                      // reads show no cadence, and no step is timed by a wrong one.
+                      21320u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1816,6 +1819,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 25819u: return std::string("OneFixASecondTwoJumpsAgreeingFasterThanTheBoatCouldGo");
         case 30210u: return std::string("MultiplexerTwoJumpsAgreeingFasterThanTheBoatCouldGo");
         case 36197u: return std::string("NoTimesRestThroughASilenceTheBoatMovesOffAfterIt");
+        case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
         default: break;
         }
         switch (param & ~kNarrowLink) {

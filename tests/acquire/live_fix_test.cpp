@@ -538,6 +538,15 @@ TEST(LiveFix, TheFixTrackLearnsTheLinksCadenceAndTimesItsSteps) {
         EXPECT_EQ(track.CadenceMs(), 250);
     }
     {
+        SCOPED_TRACE("no stamps: reads whose lower edge lies near no receiver's period show none");
+        // Six fixes handed over 30 ms apart by a slow machine's burst, then three read 200 ms
+        // apart after a silence: the edge over the middle runs at 30 ms a fix.
+        live::FixTrack track;
+        const int reads[] = {0, 30, 60, 90, 120, 150, 3000, 3200, 3400};
+        for (int k = 0; k < 9; ++k) track.Add(TrackTestFix(0.0, k, 1000 + reads[k]), -1, -1, k == 0);
+        EXPECT_EQ(track.CadenceMs(), -1);
+    }
+    {
         SCOPED_TRACE("no stamps, a GPS silence the other lines were read through at their pace");
         // Ten fixes a second 0.3 m apart, then a silence of 3.5 s in which the boat went 4.2 m,
         // slowing to a stop: 14 of its steps long, but its reads tell the time where no burst
