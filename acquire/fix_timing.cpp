@@ -215,14 +215,25 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     return Waiting::Place;
 }
 
-void FixTiming::NoteLine(uint32_t tick) {
-    // Read right after a fix that paused a rest's beat: that fix came in a burst.
-    const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, tick) : -1;
-    if (m_pausePending && sinceLine >= 0 && sinceLine < kBurstReadMs) {
-        m_stillFrom = m_pausedFrom;
-        m_stillLines += m_pausedLines;
+void FixTiming::ResumePausedCounts(int64_t sinceLine) {
+    // Read right after a fix that paused a beat: that fix came in a burst.
+    if (sinceLine >= 0 && sinceLine < kBurstReadMs) {
+        if (m_pausePending) {
+            m_stillFrom = m_pausedFrom;
+            m_stillLines += m_pausedLines;
+        }
+        const int k = m_refusedPausedK;
+        if (k >= m_refusedSpent && k < m_refusedCount && m_refusedRepeat[k] &&
+            m_refused[k].lat == m_refusedPausedFrom.lat &&
+            m_refused[k].lon == m_refusedPausedFrom.lon)
+            m_refused[k] = m_refusedPausedFrom;
     }
     m_pausePending = false;
+    m_refusedPausedK = -1;
+}
+
+void FixTiming::NoteLine(uint32_t tick) {
+    ResumePausedCounts(m_haveLine ? FixTimingTickInterval(m_lineTick, tick) : -1);
     m_haveLine = true;
     m_lineTick = tick;
 }
@@ -442,6 +453,12 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
             const int64_t beat = AgeMs(m_refusedLast[k], cur);
             verdict.repeat = true;
             if (beat < 0 || beat > kRestBeatMs) {
+                // Without times a pause that ends in a burst is the line's, not the
+                // receiver's: the count goes on if the next line comes in the same read.
+                if (cur.utcMs < 0 && beat > 0) {
+                    m_refusedPausedK = k;
+                    m_refusedPausedFrom = m_refused[k];
+                }
                 m_refused[k] = m_refusedLast[k] = cur;
                 return true;
             }
@@ -475,11 +492,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // Read right after the line before it: a burst handed both over.
     const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, cur.tick) : -1;
     m_lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
-    if (m_pausePending && m_lineInBurst) { // the pause was a burst's
-        m_stillFrom = m_pausedFrom;
-        m_stillLines += m_pausedLines;
-    }
-    m_pausePending = false;
+    ResumePausedCounts(sinceLine);
     m_haveLine = true;
     m_lineTick = cur.tick;
     for (int k = 1; k <= m_recentCount; ++k) {

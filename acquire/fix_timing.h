@@ -176,6 +176,9 @@ private:
     //! After a silence (or a start that only the last position again began): what the link's
     //! seconds held, how the boat came to its fix and a group step waiting are learnt afresh.
     void ForgetSecondsAfterGap();
+    //! A line read `sinceLine` after the one before it (-1: the first): a count the line before
+    //! paused goes on where this one came in the same burst.
+    void ResumePausedCounts(int64_t sinceLine);
     //! The way from `from` to `to` takes the boat at least `seconds` at its last speed (false
     //! where that speed is not recent at `from` or too slow to tell).
     bool WayTakesAtLeast(const Seen& from, const Seen& to, double seconds) const;
@@ -317,6 +320,10 @@ private:
     bool m_pausePending = false;
     Seen m_pausedFrom;
     int m_pausedLines = 0;
+    //! Likewise a refused position had before, sent on without times: its count (the refused
+    //! fix `m_refusedPausedK`) goes on from `m_refusedPausedFrom` (-1: nothing paused).
+    int m_refusedPausedK = -1;
+    Seen m_refusedPausedFrom;
 
     //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
     //! the timing moved on to `cur` as a fix of a boat lying still, when `cur` is the former.

@@ -1297,3 +1297,25 @@ TEST(FixTiming, AFixFarFromWhereTheReceiverLastSentTheBoatIsAJumpThoughTheLastNe
     }
     EXPECT_TRUE(take(9200, 300.0).jump);
 }
+
+TEST(FixTiming, WithoutTimesARefusedPositionSentOnThroughAPauseThatEndsInABurstKeepsItsCount) {
+    // One fix a second without times, the boat at rest at 2 m north. After an 8 s silence a fix
+    // 1 km off starts the track; the rest's position again cannot be reached from it and is
+    // held as refused. Sent on, it starts the track there once it came for a rest's time: a
+    // pause of 1.15 s before it, ended by a burst (a depth read 2 ms after it), was the
+    // line's. Read alone after the pause, the count starts again there, and 250 ms on it has
+    // not come for a rest's time.
+    auto lat = [&](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    for (const bool burst : {true, false}) {
+        SCOPED_TRACE(burst ? "the pause ends in a burst" : "a pause of the receiver");
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 2000; ms += 1000)
+            timing.Take(TimedFix(lat(ms / 1000.0), 11.0, 5000 + ms), -1);
+        EXPECT_TRUE(timing.Take(TimedFix(lat(1000.0), 11.0, 5000 + 10000), -1).longGap);
+        EXPECT_TRUE(timing.Take(TimedFix(lat(2.0), 11.0, 5000 + 10500), -1).repeat);
+        EXPECT_TRUE(timing.Take(TimedFix(lat(2.0), 11.0, 5000 + 11650), -1).repeat);
+        if (burst) timing.NoteLine(5000 + 11652);
+        const live::FixVerdict v = timing.Take(TimedFix(lat(2.0), 11.0, 5000 + 11900), -1);
+        EXPECT_EQ(v.restartFrom.has_value(), burst);
+    }
+}

@@ -1745,7 +1745,11 @@ INSTANTIATE_TEST_SUITE_P(
                       36197u,
                       // No times, a multiplexer under bursts, a silence early on: the fixes'
                       // reads show no cadence, and no step is timed by a wrong one.
-                      21320u),
+                      21320u,
+                      // No times, bursts: the boat's position had before the jump that started
+                      // the track after a silence, sent on through pauses that end in bursts,
+                      // confirms itself as a rest does.
+                      30098u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~kBeforeClockSteps;
         switch (param) {
@@ -1820,6 +1824,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 30210u: return std::string("MultiplexerTwoJumpsAgreeingFasterThanTheBoatCouldGo");
         case 36197u: return std::string("NoTimesRestThroughASilenceTheBoatMovesOffAfterIt");
         case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
+        case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
         default: break;
         }
         switch (param & ~kNarrowLink) {
