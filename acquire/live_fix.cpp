@@ -480,8 +480,9 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
                 return TrackBetween(in.prev, *in.next,
                                     std::min(t / static_cast<double>(pairMs), 1.0));
             CKvrData p = in.prev;
-            p.lat += aheadMs(t) * northRate;
-            p.lon += aheadMs(t) * eastRate;
+            const double ahead = aheadMs(t);
+            p.lat += ahead * northRate;
+            p.lon += ahead * eastRate;
             return p;
         }
         CKvrData at = in.prev;

@@ -339,8 +339,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     } else if (verdict.lastVelocityHolds && m_velocityValid) {
         v = live::Velocity{m_velocityEast, m_velocityNorth};
     }
+    if (verdict.restartFrom) restartAt(*verdict.restartFrom);
     // The lines of the interval came at their pace: none in a burst, nor one held back alone
-    // (a gap of half the interval or more before it).
+    // (a gap of half the interval or more before it). Not after a restart: its reads began
+    // before the fix the track starts at.
     const int32_t intervalReadMs =
         m_samplesAfterValid ? static_cast<int32_t>(tick - static_cast<uint32_t>(m_samplesAfter.attr))
                             : 0;
@@ -349,7 +351,6 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // The depths read since the last new fix lie between it and this one. A link's first fix,
     // or one too long after the last, has none before them: they are counted as depths no fix
     // could place.
-    if (verdict.restartFrom) restartAt(*verdict.restartFrom);
     std::vector<CBvData> placed;
     if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
@@ -384,11 +385,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (verdict.first || verdict.longGap || timeBack) m_sounderPhase.Forget();
     m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest,
                    readsSteady);
-    m_samplesAfterReadOffMs =
-        m_samplesAfterValid && verdict.intervalMs > 0
-            ? std::llabs(static_cast<int32_t>(tick - static_cast<uint32_t>(m_samplesAfter.attr)) -
-                         verdict.intervalMs)
-            : -1;
+    m_samplesAfterReadOffMs = m_samplesAfterValid && verdict.intervalMs > 0
+                                  ? std::llabs(intervalReadMs - verdict.intervalMs)
+                                  : -1;
     m_samplesAfterReadOnTime = m_fixTiming.LastReadOnTime() ? 1 : 0;
     m_samplesAfter = fix;
     m_samplesAfterValid = 1;
