@@ -39,6 +39,11 @@ QString Text(const char* source, const char* disambiguation) {
     return Remembered(QCoreApplication::translate(kTextContext, source, disambiguation), source);
 }
 
+QString Text(const char* source, const char* disambiguation, int n) {
+    const char* meaning = disambiguation != nullptr && *disambiguation != '\0' ? disambiguation : nullptr;
+    return QCoreApplication::translate(kTextContext, source, meaning, n);
+}
+
 QString SourceOf(const QString& shown) {
     ShownSources& sources = Sources();
     const std::lock_guard<std::mutex> hold(sources.lock);

@@ -11,6 +11,9 @@
 // in tables QT_TRANSLATE_NOOP3("uilang", "North", "compass"); each meaning is then its own entry
 // of the translation files. A language's files hold one translation for each text and
 // disambiguation (tools/check-translations).
+// A text that puts a count before a noun is given the count, and `%n` in it stands for it:
+// `uilang::Text("%n file(s) could not be read.", "", count)`; its entry in the translation files
+// has one form for each count the language tells apart (Qt's numerus forms), English too.
 // A literal a user sees that must stay as it is (a product, format or file name) carries
 // `// notr` on its line.
 #pragma once
@@ -27,6 +30,9 @@ QString Text(const char* source);
 //! The text of `source` in the meaning `disambiguation` (the translation without one where the
 //! files give none for it).
 QString Text(const char* source, const char* disambiguation);
+//! The text of `source` for the count `n`, in the form the language gives that count, with `%n`
+//! replaced by it (`disambiguation` may be empty).
+QString Text(const char* source, const char* disambiguation, int n);
 
 //! The English text behind `shown`, a text Text gave in the interface language during this run
 //! (`shown` itself when no translation gave it). What must stay the same whichever language the
