@@ -8,6 +8,7 @@
 #include "waypoints/swr_file.h"
 #include "waypoints/waypoints.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wptio {
@@ -55,37 +56,42 @@ bool ReadAnyLine(CArchive& ar, QByteArray* line) {
 
 // ---- kwp ----
 
-int ReadKwpFile(CArchive& ar, QStringList* lines, CKvrDataArray* positions) {
+int ReadKwpFile(CArchive& ar, QStringList* lines, CKvrDataArray* positions, QString* why) {
+    // Read whole, then through the store's own reader: one rule for the one format.
+    QByteArray bytes;
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    while (const uint64_t left = ar.BytesLeft()) {
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, kPiece));
+        const qsizetype at = bytes.size();
+        bytes.resize(at + static_cast<qsizetype>(n));
+        ar.Read(bytes.data() + at, n);
+    }
+    const CWaypoints::StoreText text = CWaypoints::ReadStoreText(
+        bytes, {QString::fromLatin1(kKwpHeader), QString::fromLatin1(kStoreHeader)});
+    // The header is not examined: a file without one is read from its first waypoint.
+    if (why) *why = CWaypoints::WhyNotWhole(bytes, text, false);
     int count = 0;
-    try {
-        CWaypoints::ArchiveLine(QString(), ar); // the header, not examined
-        for (;;) {
-            QString line = CWaypoints::ArchiveLineUntilEnd(QString(), ar);
-            if (line == kEndLine) break;
-            CKvrData record = CWaypoints::ParseLine(line);
-            qsizetype c[6];
-            Commas(line, c);
-            const double set = c[4] < 0 ? 0.0
-                                        : std::trunc(ParseDouble(
-                                              c[5] < 0 ? line.mid(c[4] + 1)
-                                                       : line.mid(c[4] + 1, c[5] - c[4] - 1)));
-            if (set != kSounderSet) {
-                // Another set: the sounder's set and its first icon, in the line as well, so
-                // that the store reads the same icon at the next start.
-                record.aux1 = kSounderSet;
-                record.aux2 = 0;
-                const QString name = line.left(record.quality);
-                line = CWaypoints::FormatLine(name, record);
-            } else {
-                record.aux1 = kSounderSet;
-            }
-            lines->append(line);
-            positions->Add(record);
-            ++count;
+    for (QString line : text.lines) {
+        CKvrData record = CWaypoints::ParseLine(line);
+        qsizetype c[6];
+        Commas(line, c);
+        const double set = c[4] < 0 ? 0.0
+                                    : std::trunc(ParseDouble(
+                                          c[5] < 0 ? line.mid(c[4] + 1)
+                                                   : line.mid(c[4] + 1, c[5] - c[4] - 1)));
+        if (set != kSounderSet) {
+            // Another set: the sounder's set and its first icon, in the line as well, so
+            // that the store reads the same icon at the next start.
+            record.aux1 = kSounderSet;
+            record.aux2 = 0;
+            const QString name = line.left(record.quality);
+            line = CWaypoints::FormatLine(name, record);
+        } else {
+            record.aux1 = kSounderSet;
         }
-    } catch (const CArchiveException& e) {
-        // The end of the data ends the list; a last line without its line end is dropped.
-        if (!IsEndOfFile(e)) throw;
+        lines->append(line);
+        positions->Add(record);
+        ++count;
     }
     return count;
 }

@@ -22,12 +22,19 @@ class CArchive;
 namespace wptio {
 
 inline constexpr char kKwpHeader[] = "Marevo wp data version 2";
+//! The store file's header, which a kwp file may carry too (a copy of the store).
+inline constexpr char kStoreHeader[] = "Kvr wp data version 2";
 
-//! Reads a kwp file: the header line, then store lines up to the exact line "End" or the end
-//! of the data (a last line without its line end is dropped). Each line gives a position
-//! record as the store parses it; a line whose icon set is not 3 gets set 3 and icon 0, in its
-//! record and in its line. Returns the waypoints appended.
-int ReadKwpFile(CArchive& ar, QStringList* lines, CKvrDataArray* positions);
+//! Reads a kwp file through the store's reader (CWaypoints::ReadStoreText): a header line
+//! ("Marevo wp data version 2" or the store's, not required), then store lines up to the
+//! exact line "End" (which may lack its line end at the end of the file) or the end of the
+//! data (a last line without its line end is dropped); CR LF or LF, a UTF-8 byte-order mark
+//! read past. Each line gives a position record as the store parses it; a line whose icon set
+//! is not 3 gets set 3 and icon 0, in its record and in its line. Returns the waypoints
+//! appended; `why`, when given, says why the file was not read whole (a whole sentence) or is
+//! emptied when it was.
+int ReadKwpFile(CArchive& ar, QStringList* lines, CKvrDataArray* positions,
+                QString* why = nullptr);
 //! Writes the header, the lines as they are and "End".
 void WriteKwpFile(CArchive& ar, const QStringList& lines);
 

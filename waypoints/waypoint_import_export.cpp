@@ -93,7 +93,7 @@ QByteArray FileBytes(const QString& path) {
 }
 
 //! Why a waypoint file whose reader raised nothing was not read whole (a whole sentence), or
-//! empty when it was: an empty file, a kwp list without its line "End", a USR file with fewer
+//! empty when it was: an empty file, a USR file with fewer
 //! waypoints than it counts, a GPX file that ends within a waypoint or before its closing tag,
 //! an SWR file that ends within a record or without its end record.
 QString HowTheFileEnded(Kind kind, const QString& path, int read) {
@@ -101,13 +101,8 @@ QString HowTheFileEnded(Kind kind, const QString& path, int read) {
         return uilang::Text("The file is empty.");
     const QByteArray bytes = FileBytes(path);
     switch (kind) {
-    case Kind::Kwp: {
-        for (QByteArray line : bytes.split('\n')) {
-            if (line.endsWith('\r')) line.chop(1);
-            if (line == "End") return {};
-        }
-        return uilang::Text("The file ends before its last line, End.");
-    }
+    case Kind::Kwp: // its reader tells
+        return {};
     case Kind::Usr: {
         if (bytes.size() < 6) return uilang::Text("The file ends within its header.");
         const int count = static_cast<int16_t>(static_cast<uint8_t>(bytes[4]) |
@@ -204,7 +199,8 @@ void CWaypoints::ImportFile() {
         CArchive ar(file.Fd(), CArchive::load);
         switch (kind) {
         case Kind::Kwp:
-            wptio::ReadKwpFile(ar, &lines, &positions);
+            // The store's reader says itself how the file ended.
+            wptio::ReadKwpFile(ar, &lines, &positions, &cut);
             break;
         case Kind::Usr: {
             const wptio::UsrRead usr = wptio::ReadUsrFile(ar, &lines, &positions, now);

@@ -1,5 +1,6 @@
 #include "waypoints/waypoints.h"
 
+#include "app/read_failure.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
@@ -13,6 +14,7 @@
 #include "waypoints/parse_double.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -167,50 +169,91 @@ void CWaypoints::Initialize(platform::Profile& profile) {
     LoadFile();
 }
 
-bool CWaypoints::ParseStoreBytes(const QByteArray& bytes, QStringList* lines, QString* why) {
-    lines->clear();
-    why->clear();
-    if (bytes.isEmpty()) {
-        *why = uilang::Text("it is empty");
-        return false;
+namespace {
+
+// A line of a store text: Windows-1252, or UTF-8 in a file that begins with the UTF-8 mark
+// (a line that is no UTF-8 is read as Windows-1252 even there).
+QString StoreLineText(QByteArrayView bytes, bool utf8) {
+    if (utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError()) return text;
     }
+    return platform::FromCp1252(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool IsBlankLine(QByteArrayView line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+}
+
+} // namespace
+
+CWaypoints::StoreText CWaypoints::ReadStoreText(const QByteArray& bytes,
+                                                const QStringList& headers) {
+    StoreText result;
     // The store is text: a byte below blank other than a tab or a line end is no waypoint's.
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 && u != '\t' && u != '\n' && u != '\r') {
-            *why = uilang::Text("it is not a text file");
-            return false;
+            result.text = false;
+            return result;
         }
     }
-    // Lines end in CR LF as written here, or in LF alone as other tools write them; a piece
-    // after the last line end is a line cut short, never taken.
-    qsizetype from = 0;
+    // An editor that saves the text as UTF-8 may put the UTF-8 byte-order mark first.
+    static constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+    const bool utf8 = bytes.startsWith(kUtf8Mark);
+    qsizetype from = utf8 ? 3 : 0;
     bool first = true;
-    for (;;) {
+    while (from < bytes.size()) {
+        // Lines end in CR LF as written here, or in LF alone as other tools write them.
         const qsizetype lf = bytes.indexOf('\n', from);
-        if (lf < 0) break;
-        qsizetype end = lf;
-        if (end > from && bytes[end - 1] == '\r') --end;
-        QString line = platform::FromCp1252(bytes.mid(from, end - from));
-        from = lf + 1;
-        if (first) {
-            if (line != kHeaderLine) {
-                *why = uilang::Text("its first line is not the header \"%1\"").arg(kHeaderLine);
-                return false;
-            }
-            first = false;
+        const bool lastPiece = lf < 0;
+        const qsizetype next = lastPiece ? bytes.size() : lf + 1;
+        QByteArrayView piece(bytes.constData() + from, (lastPiece ? bytes.size() : lf) - from);
+        from = next;
+        if (piece.endsWith('\r')) piece.chop(1);
+        if (result.ended) {
+            if (!IsBlankLine(piece)) result.linesAfterEnd = true;
             continue;
         }
-        if (line == kEndLine) return true; // "End" only as a whole line ends the list
-        lines->append(std::move(line));
+        // "End" only as a whole line ends the list (a name that begins with "End" is none); at
+        // the end of the file it may lack its line end. Any other piece there is cut short.
+        if (piece == "End") {
+            result.ended = true;
+            continue;
+        }
+        if (lastPiece) break;
+        QString line = StoreLineText(piece, utf8);
+        if (first) {
+            first = false;
+            result.header = headers.contains(line);
+            // Without a header the first line is a waypoint's when it holds one's fields.
+            if (result.header || !line.contains(QLatin1Char(','))) continue;
+        }
+        result.lines.append(std::move(line));
     }
-    if (first) {
-        *why = uilang::Text("its first line is not the header \"%1\"").arg(kHeaderLine);
-        lines->clear();
-        return false;
-    }
-    *why = uilang::Text("it ends before its last line");
-    return false;
+    return result;
+}
+
+QString CWaypoints::WhyNotWhole(const QByteArray& bytes, const StoreText& text,
+                                bool headerRequired) {
+    if (bytes.isEmpty()) return uilang::Text("The file is empty.");
+    if (!text.text) return uilang::Text("The file is not a text file.");
+    if (headerRequired && !text.header)
+        return uilang::Text("The first line is not the header \"%1\".").arg(kHeaderLine);
+    if (!text.ended) return uilang::Text("The file ends before its last line, End.");
+    if (text.linesAfterEnd)
+        return uilang::Text("The file goes on after its line End: the lines after it are not "
+                            "read.");
+    return QString();
+}
+
+bool CWaypoints::ParseStoreBytes(const QByteArray& bytes, QStringList* lines, QString* why) {
+    StoreText text = ReadStoreText(bytes, {kHeaderLine});
+    *why = WhyNotWhole(bytes, text, true);
+    *lines = std::move(text.lines);
+    return why->isEmpty();
 }
 
 bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
@@ -218,7 +261,7 @@ bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
     *whole = false;
     platform::FileHandle file = platform::FileHandle::OpenForReading(m_storePath);
     if (!file.IsOpen()) {
-        *error = file.ErrorString();
+        *error = readfailure::Reason(readfailure::Why::NotOpened, file.ErrorString());
         return false;
     }
     // Stamped before it is read: a file changed while it is read differs from its stamp.
@@ -239,7 +282,7 @@ bool CWaypoints::ReadStoreLines(QStringList* lines, bool* whole, QString* error,
     } catch (const CArchiveException& e) {
         // A file that shrinks while it is read is read as far as it went: it is then cut.
         if (!WaypointsIsEndOfFile(e)) {
-            *error = QString::fromStdString(e.Reason());
+            *error = readfailure::Reason(e);
             return false;
         }
     }
@@ -275,12 +318,17 @@ void CWaypoints::LoadFile() {
         // the user agrees to have it written over (the first save asks). Without a stamp the
         // guard takes the file there as one this copy never read.
         m_storeNotWhole = error;
-        platform::Prompts::Default().MessageBox(
-            uilang::Text("The waypoint file %1 was not read whole (%2).\nThe waypoints read from "
-                         "it are shown. The file is kept as it is: the first save of a change "
-                         "asks before it is written over.")
-                .arg(m_storePath, error),
-            QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
+        const QString message =
+            m_lines.isEmpty()
+                ? uilang::Text("The waypoint file %1 was not read whole: %2\nNo waypoint could be "
+                               "read from it. The file stays as it is: at the first save of a "
+                               "change, Marevo asks whether to write over it.")
+                : uilang::Text("The waypoint file %1 was not read whole: %2\nThe waypoints read "
+                               "from it are shown. The file stays as it is: at the first save of "
+                               "a change, Marevo asks whether to write over it.");
+        platform::Prompts::Default().MessageBox(message.arg(m_storePath, error),
+                                                QStringLiteral("Marevo"), // notr
+                                                platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     if (!QFileInfo::exists(m_storePath) && !QFileInfo(m_storePath).isSymLink()) {
@@ -295,7 +343,7 @@ void CWaypoints::LoadFile() {
     // The file is there but could not be read: keep it for the user and never save over it.
     m_storeUnreadable = true;
     platform::Prompts::Default().MessageBox(
-        uilang::Text("The waypoint file %1 could not be read (%2).\nNo waypoints are shown, and "
+        uilang::Text("The waypoint file %1 could not be read: %2\nNo waypoints are shown, and "
                      "the file is not changed until the program starts again.")
             .arg(m_storePath, error),
         QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONWARNING); // notr
@@ -437,7 +485,7 @@ bool CWaypoints::MayWriteStore() {
         if (!m_storeNotWhole.isEmpty()) {
             *question = uilang::Text(
                             "The waypoint file %1 was not read whole when the program started, "
-                            "and it cannot be read whole now: %2.\r\n\r\nSave the whole list of "
+                            "and it cannot be read whole now: %2\r\n\r\nSave the whole list of "
                             "waypoints held here over it? Choose No to keep the file as it is; "
                             "the changes made here then stay unsaved.")
                             .arg(m_storePath, error);
@@ -447,7 +495,7 @@ bool CWaypoints::MayWriteStore() {
         // missing lines are never taken as deletions.
         *question =
             uilang::Text("The waypoint file %1 has been changed on disk since this program last "
-                         "read or saved it, and it cannot be read whole now: %2.\r\n\r\nSave the "
+                         "read or saved it, and it cannot be read whole now: %2\r\n\r\nSave the "
                          "whole list of waypoints held here over it? Choose No to keep the file as "
                          "it is; the changes made here then stay unsaved.")
                 .arg(m_storePath, error);

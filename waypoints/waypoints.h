@@ -312,11 +312,30 @@ public:
     //! separator) and control characters (a line end would split the store's line) become blanks.
     static QString StorableName(QString name);
 
-    //! The store file's rule for "whole": `bytes` start with the header line and hold a line
-    //! "End" (a whole line, ended by CR LF or LF); lines end in CR LF or LF alone, mixed too.
-    //! True with `lines` the waypoint lines before "End". False with `why` set: empty, not text
-    //! (a control byte other than tab and line ends), no header (`lines` empty), or cut before
-    //! its "End" line (`lines` the whole lines before the cut).
+    //! What the text of a file of the store's format holds (the store, a kwp file), read as an
+    //! editor may leave it: Windows-1252, or UTF-8 after a UTF-8 byte-order mark (a line that is
+    //! no UTF-8 read as Windows-1252); lines ended by CR LF or LF alone, mixed too; the list
+    //! ends at the first whole line "End", which may lack its line end at the end of the file.
+    //! A piece after the last line end that is not "End" is a line cut short, never taken.
+    struct StoreText {
+        QStringList lines;        //!< the waypoint lines before the first "End"
+        bool text = true;         //!< no control byte other than tab and line ends
+        bool header = false;      //!< the first line is one of the headers asked for
+        bool ended = false;       //!< a line "End" ends the list
+        bool linesAfterEnd = false; //!< a line after the first "End" holds more than blanks
+    };
+    //! The first line is a header when it is one of `headers`; else it is a waypoint's line
+    //! when it holds a comma (the fields of one), and passed over as another header when not.
+    //! Bytes that are no text give no lines.
+    static StoreText ReadStoreText(const QByteArray& bytes, const QStringList& headers);
+    //! Why a text of the store's format is not whole, as a whole sentence ("" when it is):
+    //! empty, not text, without the header (only when `headerRequired`), cut before its line
+    //! "End", or going on after it.
+    static QString WhyNotWhole(const QByteArray& bytes, const StoreText& text,
+                               bool headerRequired);
+    //! The store file's rule for "whole": ReadStoreText with the store's header, the header
+    //! there, "End" there and nothing after it. True with `lines` the waypoint lines before
+    //! "End". False with `why` set (WhyNotWhole) and `lines` the waypoint lines read.
     static bool ParseStoreBytes(const QByteArray& bytes, QStringList* lines, QString* why);
 
 private:

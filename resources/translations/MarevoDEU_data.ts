@@ -383,7 +383,7 @@
     <message>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
         <location filename="../../acquire/tide_corr.cpp" line="+300"/>
-        <location filename="../../acquire/view_live.cpp" line="+155"/>
+        <location filename="../../acquire/view_live.cpp" line="+225"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
         <translation>k. A.</translation>
@@ -556,7 +556,7 @@ Wie eigene Symbole erstellt werden,<byte value="xd"/>
 steht in der Anleitung.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/wpt_notes.h" line="+36"/>
+        <location filename="../../waypoints/wpt_notes.h" line="+42"/>
         <source>Your note has been changed.<byte value="xd"/>
 Save?</source>
         <translation>Die Notiz wurde geändert.<byte value="xd"/>
@@ -568,7 +568,7 @@ Speichern?</translation>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.cpp" line="+97"/>
+        <location filename="../../acquire/import_convert.cpp" line="+111"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
@@ -620,8 +620,10 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+485"/>
+        <location line="+527"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+49"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+241"/>
+        <location filename="../../waypoints/wpt_notes.cpp" line="+146"/>
         <source>The file is empty.</source>
         <translation>Die Datei ist leer.</translation>
     </message>
@@ -668,12 +670,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Im Filterbereich lagen keine Wegpunkte.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+4"/>
         <source>The file ends before its last line, End.</source>
         <translation>Die Datei bricht vor ihrer letzten Zeile „End“ ab.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+31"/>
         <source>The file ends before the %1 waypoints it announces.</source>
         <translation>Die Datei bricht vor den %1 Wegpunkten ab, die sie ankündigt.</translation>
     </message>
@@ -703,7 +705,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Wegpunktdatei zum Importieren wählen</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>File format (usr version %1) not supported.</source>
         <translation>Dateiformat (usr-Version %1) wird nicht unterstützt.</translation>
     </message>
@@ -962,56 +964,56 @@ weniger Dateien aus</translation>
         <translation>Die gewählte Datei konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoints.cpp" line="+174"/>
-        <location filename="../../waypoints/wpt_notes.cpp" line="+79"/>
-        <source>it is empty</source>
-        <translation>Die Datei ist leer</translation>
+        <location filename="../../waypoints/waypoints.cpp" line="-3"/>
+        <source>The file is not a text file.</source>
+        <translation>Die Datei ist keine Textdatei.</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>it is not a text file</source>
-        <translation>sie ist keine Textdatei</translation>
+        <location line="+2"/>
+        <source>The first line is not the header &quot;%1&quot;.</source>
+        <translation>Die erste Zeile ist nicht die Kopfzeile „%1“.</translation>
     </message>
     <message>
-        <location line="+17"/>
-        <location line="+10"/>
-        <source>its first line is not the header &quot;%1&quot;</source>
-        <translation>ihre erste Zeile ist nicht die Kopfzeile „%1“</translation>
+        <location line="+3"/>
+        <source>The file goes on after its line End: the lines after it are not read.</source>
+        <translation>Die Datei geht nach ihrer Zeile „End“ weiter: Die Zeilen danach werden nicht gelesen.</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>it ends before its last line</source>
-        <translation>Die Datei bricht vor ihrer letzten Zeile ab</translation>
+        <location line="+76"/>
+        <source>The waypoint file %1 was not read whole: %2
+No waypoint could be read from it. The file stays as it is: at the first save of a change, Marevo asks whether to write over it.</source>
+        <translation>Die Wegpunktdatei %1 wurde nicht ganz gelesen: %2
+Es ließ sich kein Wegpunkt daraus lesen. Die Datei bleibt, wie sie ist: Beim ersten Speichern einer Änderung fragt Marevo, ob die Datei überschrieben werden soll.</translation>
     </message>
     <message>
-        <location line="+67"/>
-        <source>The waypoint file %1 was not read whole (%2).
-The waypoints read from it are shown. The file is kept as it is: the first save of a change asks before it is written over.</source>
-        <translation>Die Wegpunktdatei %1 wurde nicht ganz gelesen (%2).
-Die daraus gelesenen Wegpunkte werden angezeigt. Die Datei bleibt, wie sie ist: Das erste Speichern einer Änderung fragt, bevor sie überschrieben wird.</translation>
+        <location line="+3"/>
+        <source>The waypoint file %1 was not read whole: %2
+The waypoints read from it are shown. The file stays as it is: at the first save of a change, Marevo asks whether to write over it.</source>
+        <translation>Die Wegpunktdatei %1 wurde nicht ganz gelesen: %2
+Die daraus gelesenen Wegpunkte werden angezeigt. Die Datei bleibt, wie sie ist: Beim ersten Speichern einer Änderung fragt Marevo, ob die Datei überschrieben werden soll.</translation>
     </message>
     <message>
-        <location line="+19"/>
-        <source>The waypoint file %1 could not be read (%2).
+        <location line="+20"/>
+        <source>The waypoint file %1 could not be read: %2
 No waypoints are shown, and the file is not changed until the program starts again.</source>
-        <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden (%2).
+        <translation>Die Wegpunktdatei %1 konnte nicht gelesen werden: %2
 Es werden keine Wegpunkte angezeigt, und die Datei bleibt bis zum nächsten Programmstart unverändert.</translation>
     </message>
     <message>
         <location line="+140"/>
-        <source>The waypoint file %1 was not read whole when the program started, and it cannot be read whole now: %2.<byte value="xd"/>
+        <source>The waypoint file %1 was not read whole when the program started, and it cannot be read whole now: %2<byte value="xd"/>
 <byte value="xd"/>
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
-        <translation>Die Wegpunktdatei %1 wurde beim Programmstart nicht ganz gelesen und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+        <translation>Die Wegpunktdatei %1 wurde beim Programmstart nicht ganz gelesen und lässt sich jetzt nicht ganz lesen: %2<byte value="xd"/>
 <byte value="xd"/>
 Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
     </message>
     <message>
         <location line="+11"/>
-        <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2.<byte value="xd"/>
+        <source>The waypoint file %1 has been changed on disk since this program last read or saved it, and it cannot be read whole now: %2<byte value="xd"/>
 <byte value="xd"/>
 Save the whole list of waypoints held here over it? Choose No to keep the file as it is; the changes made here then stay unsaved.</source>
-        <translation>Die Wegpunktdatei %1 wurde, seit sie hier zuletzt gelesen oder gespeichert wurde, auf dem Datenträger geändert und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+        <translation>Die Wegpunktdatei %1 wurde, seit sie hier zuletzt gelesen oder gespeichert wurde, auf dem Datenträger geändert und lässt sich jetzt nicht ganz lesen: %2<byte value="xd"/>
 <byte value="xd"/>
 Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werden? Mit „Nein“ bleibt die Datei, wie sie ist; die hier gemachten Änderungen bleiben dann ungespeichert.</translation>
     </message>
@@ -1027,32 +1029,27 @@ Soll die Datei mit der ganzen hier geführten Wegpunktliste überschrieben werde
     </message>
     <message>
         <location filename="../../waypoints/wpt_notes.cpp" line="+9"/>
-        <source>it could not be read</source>
-        <translation>sie konnte nicht gelesen werden</translation>
+        <source>The file is damaged.</source>
+        <translation>Die Datei ist beschädigt.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>it is damaged</source>
-        <translation>sie ist beschädigt</translation>
+        <location line="+29"/>
+        <source>The notes file %1 could not be read whole: %2<byte value="xd"/>
+No notes are shown and none are saved into it, so that the notes in the file are not lost.</source>
+        <translation>Die Notizdatei %1 konnte nicht ganz gelesen werden: %2<byte value="xd"/>
+Es werden keine Notizen angezeigt und keine darin gespeichert, damit die Notizen in der Datei nicht verloren gehen.</translation>
     </message>
     <message>
-        <location line="+28"/>
-        <source>The notes file %1 could not be read whole (%2).<byte value="xd"/>
-No note is shown, and no note is saved into it, so that the notes it holds are not lost.</source>
-        <translation>Die Notizdatei %1 konnte nicht ganz gelesen werden (%2).<byte value="xd"/>
-Es wird keine Notiz angezeigt, und keine Notiz wird darin gespeichert, damit die Notizen, die sie enthält, nicht verloren gehen.</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>The notes file %1 has been changed on disk since it was read here, and it cannot be read whole now: %2.<byte value="xd"/>
+        <location line="+34"/>
+        <source>The notes file %1 has been changed on disk since it was read here, and it cannot be read whole now: %2<byte value="xd"/>
 <byte value="xd"/>
 Save the notes held here over it? Choose No to keep the file as it is; your note is then not saved.</source>
-        <translation>Die Notizdatei %1 wurde, seit sie hier gelesen wurde, auf dem Datenträger geändert und lässt sich jetzt nicht ganz lesen: %2.<byte value="xd"/>
+        <translation>Die Notizdatei %1 wurde, seit sie hier gelesen wurde, auf dem Datenträger geändert und lässt sich jetzt nicht ganz lesen: %2<byte value="xd"/>
 <byte value="xd"/>
 Soll die Datei mit den hier geführten Notizen überschrieben werden? Mit „Nein“ bleibt die Datei, wie sie ist; Ihre Notiz wird dann nicht gespeichert.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+20"/>
         <source>The note of %1 in the notes file %2 has been changed on disk since it was read here, by another program or another running copy of Marevo.<byte value="xd"/>
 <byte value="xd"/>
 Save your note over it? Choose No to keep the note on disk; yours is then not saved.</source>
@@ -1062,13 +1059,13 @@ Soll die Notiz auf dem Datenträger mit Ihrer überschrieben werden? Mit „Nein
     </message>
     <message>
         <location line="+17"/>
-        <source>The notes file %1 did not load fully (%2).<byte value="xd"/>
+        <source>The notes file %1 did not load fully: %2<byte value="xd"/>
 Your note is not saved, so that the other notes in that file are not lost.</source>
-        <translation>Die Notizdatei %1 wurde nicht vollständig geladen (%2).<byte value="xd"/>
+        <translation>Die Notizdatei %1 wurde nicht vollständig geladen: %2<byte value="xd"/>
 Die Notiz wird nicht gespeichert, damit die anderen Notizen dieser Datei nicht verloren gehen.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>Your note could not be saved.<byte value="xd"/>
 %1<byte value="xd"/>
 The notes file %2 is left as it was.</source>
@@ -1458,22 +1455,22 @@ das keine Tiefenwerte enthält.</translation>
         <translation>Der Kanal bricht im Kopf seines ersten Pings ab.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <source>A ping announces %1 samples, more than a ping holds: the channel is damaged there.</source>
         <translation>Ein Ping kündigt %1 Abtastwerte an, mehr als ein Ping enthalten kann: Der Kanal ist dort beschädigt.</translation>
     </message>
     <message>
-        <location line="+78"/>
+        <location line="+89"/>
         <source>The file ends within a ping.</source>
         <translation>Die Datei bricht mitten in einem Ping ab.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>The file ends within its file header.</source>
         <translation>Die Datei bricht in ihrem Dateikopf ab.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+45"/>
         <source>A ping is shorter than its samples: the file is damaged there.</source>
         <translation>Ein Ping ist kürzer als seine Abtastwerte: Die Datei ist dort beschädigt.</translation>
     </message>
@@ -1633,7 +1630,7 @@ Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
         <translation>Die Datei hat die Version %1; gelesen wird nur Version 2.</translation>
     </message>
     <message>
-        <location filename="../../acquire/view_live.cpp" line="-60"/>
+        <location filename="../../acquire/view_live.cpp" line="-71"/>
         <source>No NMEA or Ethernet data source has been selected.
 Check settings?</source>
         <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
@@ -1650,12 +1647,12 @@ Einstellungen prüfen?</translation>
         <translation>Fehler: Die Verbindung zum Selvang-Ethernet konnte nicht hergestellt werden</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+38"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+418"/>
+        <location line="+516"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
@@ -1780,7 +1777,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
     <message>
         <location line="+30"/>
         <location filename="../../export/live_chart_export.cpp" line="-61"/>
-        <location filename="../../export/map_image_calibration.cpp" line="+196"/>
+        <location filename="../../export/map_image_calibration.cpp" line="+198"/>
         <location filename="../../export/map_image_file.cpp" line="+36"/>
         <location filename="../../export/track_conversion.cpp" line="-149"/>
         <location filename="../../export/view_mobile_map.cpp" line="+167"/>
@@ -1870,7 +1867,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Tiefenlinien als einzelne Tracks speichern</translation>
     </message>
     <message>
-        <location filename="../../export/map_image_calibration.cpp" line="-29"/>
+        <location filename="../../export/map_image_calibration.cpp" line="-30"/>
         <source>Unknown calibration file kind %1</source>
         <translation>Unbekannte Art der Kalibrierdatei %1</translation>
     </message>
@@ -2146,7 +2143,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+19"/>
         <location filename="../../acquire/track_import.cpp" line="-136"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-182"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-183"/>
         <source>The file ends within its header.</source>
         <translation>Die Datei bricht in ihrem Kopf ab.</translation>
     </message>

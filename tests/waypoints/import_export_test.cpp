@@ -116,6 +116,45 @@ TEST(KwpFile, StopsOnlyAtTheExactEndLineOrTheEndOfTheData) {
     EXPECT_EQ(Kwp("h\r\nOne, 1, 2, 0, 0, 3, 1\r\nEnd").lines.size(), 1);
 }
 
+TEST(KwpFile, ReadsThroughTheStoresReaderAndSaysHowItEnded) {
+    // A kwp file is read as the store is: LF or mixed line ends, a UTF-8 mark, no header, an
+    // "End" without its line end; and what is not whole is said.
+    const std::string one = "One, 57.100000, 11.100000, 0.00, 0, 3, 1";
+    const std::string two = "Two, 57.200000, 11.200000, 0.00, 0, 3, 2";
+    const struct {
+        const char* what;
+        std::string text;
+        int count;
+        const char* why; // "": read whole
+    } cases[] = {
+        {"LF", "Marevo wp data version 2\n" + one + "\n" + two + "\nEnd\n", 2, ""},
+        {"mixed", "Marevo wp data version 2\r\n" + one + "\n" + two + "\r\nEnd\n", 2, ""},
+        {"the store's header", "Kvr wp data version 2\n" + one + "\nEnd\n", 1, ""},
+        {"UTF-8 mark", "\xEF\xBB\xBFMarevo wp data version 2\r\n" + one + "\r\nEnd\r\n", 1, ""},
+        {"no header", one + "\n" + two + "\nEnd", 2, ""},
+        {"no End", "h\n" + one + "\n" + two + "\n", 2, "The file ends before its last line, End."},
+        {"lines after End", "h\n" + one + "\nEnd\n" + two + "\n", 1,
+         "The file goes on after its line End: the lines after it are not read."},
+        {"not text", std::string("h\n") + '\0' + one + "\nEnd\n", 0, "The file is not a text file."},
+        {"empty", "", 0, "The file is empty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportExportRead r;
+        QString why = QStringLiteral("unset");
+        CArchive ar(c.text.data(), c.text.size());
+        EXPECT_EQ(wptio::ReadKwpFile(ar, &r.lines, &r.positions, &why), c.count);
+        ASSERT_EQ(r.lines.size(), c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(r.Name(0), QStringLiteral("One"));
+        }
+        if (c.count > 1) {
+            EXPECT_EQ(r.positions[1].aux2, 2.0);
+        }
+        EXPECT_EQ(why, QString::fromLatin1(c.why));
+    }
+}
+
 TEST(KwpFile, SetsOtherThanTheSoundersTakeItsFirstIconInLineAndRecord) {
     const ImportExportRead r = Kwp("h\r\n"
                                    "Five, 57.100000, 11.100000, 1.50, 1, 5, 12\r\n"
@@ -392,6 +431,22 @@ TEST_F(ImportExportTest, ImportMergesByExactNameAndPlace) {
     EXPECT_EQ(m_store.m_positions.GetSize(), 4);
     EXPECT_EQ(LastMessage(), QStringLiteral("No new waypoints were found"));
     EXPECT_EQ(m_store.m_row, -2);
+}
+
+TEST_F(ImportExportTest, AKwpFileWithLfLineEndsImportsItsWaypoints) {
+    // As a Linux editor saves it; before, the Import found nothing in it.
+    Import(File("lf.kwp", std::string("Marevo wp data version 2\n"
+                                      "Reef, 57.100000, 11.100000, 2.00, 0, 3, 1\n"
+                                      "Reef>North, 57.200000, 11.200000, 3.00, 0, 3, 2\nEnd\n")));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Reef"), QStringLiteral("Reef>North")}));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint import done.\r\n2 new waypoints found."));
+    // A file that goes on after its "End" is said to have stopped early.
+    Import(File("after.kwp", std::string("h\nBay, 57.3, 11.3, 0.00, 0, 3, 1\nEnd\n"
+                                         "Cove, 57.4, 11.4, 0.00, 0, 3, 1\n")));
+    EXPECT_EQ(Names().size(), 3);
+    EXPECT_TRUE(LastMessage().contains(QStringLiteral("stopped early. The file goes on after its "
+                                                      "line End")))
+        << LastMessage().toStdString();
 }
 
 TEST_F(ImportExportTest, ExtensionsMatchInTwoSpellingsOnly) {

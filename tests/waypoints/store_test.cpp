@@ -219,12 +219,14 @@ TEST_F(WaypointStore, AStoreNotReadWholeIsNamedAtStartAndKeptUntilTheUserSaysYes
         const char* reason;
     };
     const Case cases[] = {
-        {"no header", a + b + c + d + "End\r\n", 0, "first line"},
+        {"no header", a + b + c + d + "End\r\n", 4, "first line"},
+        {"another header", "Marevo wp data version 2\r\n" + a + b + "End\r\n", 2, "first line"},
         {"binary", binary, 0, "not a text file"},
         {"cut inside its third line", header + a + b + c.substr(0, 12), 2, "ends before"},
-        {"cut right after the letters End of a name", header + a + b + "End", 2, "ends before"},
-        {"cut after End of a name, line end kept", header + a + b + "End\r", 2, "ends before"},
+        {"cut right after the letters Endp of a name", header + a + b + "Endp", 2, "ends before"},
         {"no End line", header + a + b + c + d, 4, "ends before"},
+        {"lines after its End line", header + a + b + "End\r\n" + c + d, 2, "goes on after"},
+        {"a line after End without its line end", header + a + "End\n\nx", 1, "goes on after"},
         {"emptied", "", 0, "empty"},
     };
     for (const Case& k : cases) {
@@ -238,6 +240,9 @@ TEST_F(WaypointStore, AStoreNotReadWholeIsNamedAtStartAndKeptUntilTheUserSaysYes
             EXPECT_TRUE(shown(0).text.contains(StorePath()));
             EXPECT_TRUE(shown(0).text.contains(k.reason)) << shown(0).text.toStdString();
             EXPECT_EQ(m_store.m_lines.size(), k.linesShown);
+            // "Shown" only when some are.
+            EXPECT_EQ(shown(0).text.contains("are shown"), k.linesShown > 0);
+            EXPECT_EQ(shown(0).text.contains("No waypoint could be read"), k.linesShown == 0);
             EXPECT_EQ(FileBytes(StorePath()), StoreOf(k.bytes));
 
             // The first Mark Waypoint asks before the file is written over.
@@ -268,33 +273,72 @@ TEST_F(WaypointStore, AStoreNotReadWholeIsNamedAtStartAndKeptUntilTheUserSaysYes
 }
 
 TEST_F(WaypointStore, EndEndsTheListOnlyAsAWholeLine) {
-    // "Endpunkt" is a waypoint; text after the "End" line is no waypoint.
-    LoadFrom(StoreFile("Endpunkt, 57.3, 11.3, 0.0, 0, 3, 3\r\nEnd2, 1.0, 2.0, 0.0, 0, 3, 0\r\n"
-                       "End \r\n") +
-             "Trailing, 1.0, 2.0, 0.0, 0, 3, 0\r\n");
-    EXPECT_EQ(m_store.m_lines, (QStringList{"Endpunkt, 57.3, 11.3, 0.0, 0, 3, 3",
-                                            "End2, 1.0, 2.0, 0.0, 0, 3, 0", "End "}));
-    EXPECT_TRUE(m_prompts.Messages().empty());
+    // "Endpunkt" and "End " are waypoints; "End" ends the list with or without its line end, and
+    // empty or blank lines after it are no waypoints' (an editor's last line end).
+    const std::string lines = "Endpunkt, 57.3, 11.3, 0.0, 0, 3, 3\r\nEnd2, 1.0, 2.0, 0.0, 0, 3, 0\r\n"
+                              "End \r\n";
+    for (const char* end : {"End\r\n", "End\n", "End", "End\r", "End\r\n\r\n", "End\n \t\n\n"}) {
+        SCOPED_TRACE(end);
+        LoadFrom("Kvr wp data version 2\r\n" + lines + end);
+        EXPECT_EQ(m_store.m_lines, (QStringList{"Endpunkt, 57.3, 11.3, 0.0, 0, 3, 3",
+                                                "End2, 1.0, 2.0, 0.0, 0, 3, 0", "End "}));
+        EXPECT_TRUE(m_store.m_storeNotWhole.isEmpty());
+        EXPECT_TRUE(m_prompts.Messages().empty());
+    }
 }
 
-TEST_F(WaypointStore, AStoreCutAfterEndOfANameIsNoOtherCopysDeletions) {
-    // The store as read, then another program cuts it right after the letters "End" of
-    // "Endpunkt": this copy's next save must not take Endpunkt and D for deleted.
+TEST_F(WaypointStore, AStoreWithAByteOrderMarkIsReadAsUtf8AndSavedInItsCodePage) {
+    // As an editor that saves UTF-8 leaves it: the mark read past, the names as typed, nothing
+    // named; the next save writes the store's own form.
+    LoadFrom("\xEF\xBB\xBFKvr wp data version 2\r\nSj\xC3\xB6, 57.100000, 11.100000, 0.00, 0, 3, 1\n"
+             "Wpt\xE4, 57.200000, 11.200000, 0.00, 0, 3, 2\r\nEnd\n");
+    EXPECT_EQ(m_store.m_lines,
+              (QStringList{QString::fromUtf8("Sj\xC3\xB6, 57.100000, 11.100000, 0.00, 0, 3, 1"),
+                           QString::fromUtf8("Wpt\xC3\xA4, 57.200000, 11.200000, 0.00, 0, 3, 2")}));
+    EXPECT_TRUE(m_store.m_storeNotWhole.isEmpty());
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    m_store.AddWaypoint(At(57.5, 11.5));
+    EXPECT_TRUE(m_prompts.Messages().empty());
+    ASSERT_EQ(m_store.m_lines.size(), 3);
+    EXPECT_EQ(FileBytes(StorePath()),
+              StoreOf(StoreFile("Sj\xF6, 57.100000, 11.100000, 0.00, 0, 3, 1\r\n"
+                                "Wpt\xE4, 57.200000, 11.200000, 0.00, 0, 3, 2\r\n" +
+                                m_store.m_lines[2].toStdString() + "\r\n")));
+}
+
+TEST_F(WaypointStore, AStoreCutOrGoingOnAfterEndIsNoOtherCopysDeletions) {
+    // The store as read, then another program writes it cut within "Endpunkt", or with the
+    // lines after "End" that an editor left: this copy's next save must not take Endpunkt and
+    // D for deleted, nor write over the file unasked.
     const std::string whole = StoreFile("A, 1.000000, 1.000000, 0.00, 0, 3, 0\r\n"
                                         "Endpunkt, 2.000000, 2.000000, 0.00, 0, 3, 0\r\n"
                                         "D, 3.000000, 3.000000, 0.00, 0, 3, 0\r\n");
-    LoadFrom(whole);
-    ASSERT_EQ(m_store.m_lines.size(), 3);
-    const std::string cut = "Kvr wp data version 2\r\nA, 1.000000, 1.000000, 0.00, 0, 3, 0\r\nEnd";
-    m_clock.SetNow(1706706309);
-    WriteBytes(StorePath(), StoreOf(cut));
-    m_prompts.QueueAnswer(platform::DefaultAnswer(platform::kChangedOnDiskQuestionType));
-    m_store.AddWaypoint(At(57.5, 11.5));
+    const std::string a = "Kvr wp data version 2\r\nA, 1.000000, 1.000000, 0.00, 0, 3, 0\r\n";
+    const struct {
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {a + "Endp", "ends before"},
+        {a + "End\r\nEndpunkt, 2.000000, 2.000000, 0.00, 0, 3, 0\r\n"
+             "D, 3.000000, 3.000000, 0.00, 0, 3, 0\r\nEnd\r\n",
+         "goes on after"},
+    };
+    int32_t now = 1706706309;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::size_t n = m_prompts.Messages().size();
+        LoadFrom(whole);
+        ASSERT_EQ(m_store.m_lines.size(), 3);
+        m_clock.SetNow(now += 10);
+        WriteBytes(StorePath(), StoreOf(c.bytes));
+        m_prompts.QueueAnswer(platform::DefaultAnswer(platform::kChangedOnDiskQuestionType));
+        m_store.AddWaypoint(At(57.5, 11.5));
 
-    EXPECT_EQ(m_store.m_lines.size(), 4); // nothing taken out of the list
-    ASSERT_EQ(m_prompts.Messages().size(), 1u);
-    EXPECT_TRUE(m_prompts.Messages()[0].text.contains("ends before"));
-    EXPECT_EQ(FileBytes(StorePath()), StoreOf(cut)); // No kept the file
+        EXPECT_EQ(m_store.m_lines.size(), 4); // nothing taken out of the list
+        ASSERT_EQ(m_prompts.Messages().size(), n + 1);
+        EXPECT_TRUE(m_prompts.Messages()[n].text.contains(c.why));
+        EXPECT_EQ(FileBytes(StorePath()), StoreOf(c.bytes)); // No kept the file
+    }
 }
 
 TEST_F(WaypointStore, AnUnreadableStoreIsReportedOnceAndNeverReplaced) {

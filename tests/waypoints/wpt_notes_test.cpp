@@ -3,6 +3,7 @@
 #include "waypoints/wpt_notes.h"
 
 #include "platform/archive.h"
+#include "platform/file_handle.h"
 #include "platform/folders.h"
 #include "platform/prompts.h"
 #include "support/byte_helpers.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -121,9 +123,13 @@ TEST(WptNotes, KeysMatchWholeNamesAndSectionsAreReplacedInPlace) {
     f.Run(QStringLiteral("Bay"), QString(), true); // an empty note keeps its key
     const Bytes bytes = FileBytes(f.Path());
     CArchive ar(bytes);
+    // "<a>b>x>y" could be the note of a, a>b or a>b>x: the file names it.
     EXPECT_EQ(CWptNotes::ReadSections(ar),
               (QStringList{QStringLiteral("<Bay 2>changed\r\nover two lines"),
-                           QStringLiteral("<Bay>"), QStringLiteral("<a>b>x>y")}));
+                           QStringLiteral("<Bay>"), QStringLiteral("<a>b>x>y"),
+                           QStringLiteral("<Marevo, names of the notes>2 a>b\r\n")}));
+    EXPECT_EQ(f.NoteOf(QStringLiteral("a")), QString());
+    EXPECT_EQ(f.NoteOf(QStringLiteral("a>b>x")), QString());
     EXPECT_EQ(f.NoteOf(QStringLiteral("a>b")), QStringLiteral("x>y"));
     // The first section that begins with the key wins.
     WriteBytes(f.Path(), NotesFile({QStringLiteral("<A>one"), QStringLiteral("<A>two")}));
@@ -206,42 +212,62 @@ TEST(WptNotes, DamagedFilesShowNoNoteAndAreNeverWrittenOver) {
     }
 }
 
-TEST(WptNotes, AFileThatCannotBeWrittenIsReportedAndKept) {
-    Fixture f;
-    f.Run(QStringLiteral("A"), QStringLiteral("kept"), true);
-    const Bytes before = FileBytes(f.Path());
-    CWptNotes notes(f.prompts);
-    notes.LoadNotes(QStringLiteral("B"));
-    const QString big(20000, QLatin1Char('b'));
-    notes.OnSave(big);
-    bool saved = true;
-    {
-        // Files may not grow beyond 4 KiB for a while: the write of the new file fails.
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        saved = notes.OnClose(big);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+TEST(WptNotes, AFileThatCannotBeWrittenIsReportedWithWhyAndKept) {
+    // The second close after the failed write asks again: Yes writes, No closes writing
+    // nothing (before, No still wrote the note the failed write had been asked for).
+    for (const int answer : {platform::IDYES, platform::IDNO}) {
+        SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
+        Fixture f;
+        f.Run(QStringLiteral("A"), QStringLiteral("kept"), true);
+        const Bytes before = FileBytes(f.Path());
+        CWptNotes notes(f.prompts);
+        notes.LoadNotes(QStringLiteral("B"));
+        const QString big(20000, QLatin1Char('b'));
+        notes.OnNoteChange();
+        f.prompts.QueueAnswer(platform::IDYES); // "Your note has been changed. Save?"
+        bool saved = true;
+        {
+            // Files may not grow beyond 4 KiB for a while: the write of the new file fails.
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 4096;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            saved = notes.OnClose(big);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(f.prompts.Messages().size(), 2u);
+        // Named with the system's reason, not the archive's log text.
+        const QString failed = f.prompts.Messages()[1].text;
+        EXPECT_TRUE(failed.contains(f.Path()));
+        EXPECT_TRUE(failed.contains(platform::ErrnoString(EFBIG))) << failed.toStdString();
+        EXPECT_FALSE(failed.contains(QStringLiteral("input/output error"))) << failed.toStdString();
+        EXPECT_EQ(FileBytes(f.Path()), before);
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("mvwptnotes.txt")});
+        EXPECT_EQ(notes.m_note, big); // the note alone: another close tries again
+
+        f.prompts.QueueAnswer(answer);
+        EXPECT_TRUE(notes.OnClose(big));
+        ASSERT_EQ(f.prompts.Messages().size(), 3u);
+        EXPECT_EQ(f.prompts.Messages()[2].text, QString::fromLatin1(CWptNotes::kChangedQuestion));
+        if (answer == platform::IDNO) {
+            EXPECT_EQ(FileBytes(f.Path()), before);
+            continue;
+        }
+        EXPECT_EQ(notes.m_note, QStringLiteral("<B>") + big);
+        EXPECT_EQ(f.NoteOf(QStringLiteral("B")), big);
+        EXPECT_EQ(f.NoteOf(QStringLiteral("A")), QStringLiteral("kept"));
     }
-    EXPECT_FALSE(saved);
-    ASSERT_EQ(f.prompts.Messages().size(), 1u);
-    EXPECT_TRUE(f.prompts.Messages()[0].text.contains(f.Path()));
-    EXPECT_EQ(FileBytes(f.Path()), before);
-    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mvwptnotes.txt")});
-    EXPECT_EQ(notes.m_note, big); // the note alone: another close tries again
-    EXPECT_TRUE(notes.OnClose(big));
-    EXPECT_EQ(notes.m_note, QStringLiteral("<B>") + big);
-    EXPECT_EQ(f.NoteOf(QStringLiteral("B")), big);
-    EXPECT_EQ(f.NoteOf(QStringLiteral("A")), QStringLiteral("kept"));
 }
 
 TEST(WptNotes, ANameThatGoesOnWithAnAngleBracketKeepsItsOwnNote) {
-    // "<Bay>" starts "<Bay>x>..." too: the note of "Bay>x" is not Bay's, and Bay's note is
-    // written beside it, not over it.
+    // "<Bay>" starts "<Bay>x>..." too. A file written without the names recorded: the note of
+    // "Bay>x" is not Bay's where this copy holds Bay>x, and Bay's note is written beside it, not
+    // over it; from then on the file names both, whatever names a copy holds.
     Fixture f;
     const QStringList names{QStringLiteral("Bay"), QStringLiteral("Bay>x")};
     WriteBytes(f.Path(), NotesFile({QStringLiteral("<Bay>x>deep hole")}));
@@ -251,8 +277,38 @@ TEST(WptNotes, ANameThatGoesOnWithAnAngleBracketKeepsItsOwnNote) {
     notes.OnNoteChange();
     notes.OnSave(QStringLiteral("reeds"));
     ASSERT_TRUE(notes.OnClose(QStringLiteral("reeds")));
-    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay>x"), names), QStringLiteral("deep hole"));
-    EXPECT_EQ(f.NoteOf(QStringLiteral("Bay"), names), QStringLiteral("reeds"));
+    for (const QStringList& held : {names, QStringList{}, QStringList{QStringLiteral("Bay")}}) {
+        EXPECT_EQ(f.NoteOf(QStringLiteral("Bay>x"), held), QStringLiteral("deep hole"));
+        EXPECT_EQ(f.NoteOf(QStringLiteral("Bay"), held), QStringLiteral("reeds"));
+    }
+}
+
+TEST(WptNotes, ANoteIsFoundByItsExactNameWhateverNamesThisCopyHolds) {
+    // Reef>North's note written by a copy that holds it; a copy that holds only Reef (Reef>North
+    // added elsewhere, or deleted, its note kept) neither shows nor writes over it. Before,
+    // Reef showed "North>north note by B" and its save replaced that section.
+    Fixture f;
+    const QString reef = QStringLiteral("Reef"), north = QStringLiteral("Reef>North");
+    f.Run(north, QStringLiteral("north note by B"), true);
+    EXPECT_EQ(f.NoteOf(reef), QString());
+    EXPECT_EQ(f.NoteOf(reef, {reef}), QString());
+    f.Run(reef, QStringLiteral("reef note by A"), true);
+    EXPECT_EQ(f.NoteOf(north), QStringLiteral("north note by B"));
+    EXPECT_EQ(f.NoteOf(reef), QStringLiteral("reef note by A"));
+    // Reef's own note may begin as another name's key goes on: still Reef's, in its place.
+    f.Run(reef, QStringLiteral("North>rocks"), true);
+    EXPECT_EQ(f.NoteOf(reef, {reef, north}), QStringLiteral("North>rocks"));
+    EXPECT_EQ(f.NoteOf(north, {reef, north}), QStringLiteral("north note by B"));
+    const Bytes bytes = FileBytes(f.Path());
+    CArchive ar(bytes);
+    EXPECT_EQ(CWptNotes::ReadSections(ar),
+              (QStringList{QStringLiteral("<Reef>North>north note by B"),
+                           QStringLiteral("<Reef>North>rocks"),
+                           QStringLiteral("<Marevo, names of the notes>0 Reef>North\r\n1 Reef\r\n")}));
+    // The names section is no waypoint's note, and a note of a name no list holds stays.
+    EXPECT_EQ(f.NoteOf(QStringLiteral("Marevo")), QString());
+    f.Run(QStringLiteral("Bay"), QStringLiteral("sand"), true);
+    EXPECT_EQ(f.NoteOf(north), QStringLiteral("north note by B"));
 }
 
 // The second copy of the program in the test below: its job is the data folder, then the
@@ -267,6 +323,28 @@ TEST(WptNotes, DISABLED_SecondCopy) {
     notes.OnSave(job[2]);
     ASSERT_TRUE(notes.OnClose(job[2]));
     EXPECT_TRUE(prompts.Messages().empty());
+}
+
+// Two copies, one holding Reef and the other Reef>North: the other saves Reef>North's note while
+// this one's dialog on Reef is open; this one's close keeps it and adds Reef's beside it.
+TEST(WptNotes, TwoCopiesKeepTheNotesOfNamesThatGoOnWithAnAngleBracket) {
+    Fixture f;
+    const QString folder = f.dir.path() + QLatin1Char('/');
+    const QString reef = QStringLiteral("Reef"), north = QStringLiteral("Reef>North");
+    f.Run(QStringLiteral("Start"), QStringLiteral("first"), true);
+    CWptNotes mine(f.prompts);
+    mine.LoadNotes(reef, {reef});
+    ASSERT_TRUE(testsupport::RunSecondCopy(QStringLiteral("WptNotes.DISABLED_SecondCopy"),
+                                           folder + "\nReef>North\nnorth note by B"));
+    mine.OnSave(QStringLiteral("reef note by A"));
+    ASSERT_TRUE(mine.OnClose(QStringLiteral("reef note by A")));
+    EXPECT_TRUE(f.prompts.Messages().empty());
+    EXPECT_EQ(f.NoteOf(north), QStringLiteral("north note by B"));
+    EXPECT_EQ(f.NoteOf(reef, {reef}), QStringLiteral("reef note by A"));
+    CWptNotes again(f.prompts);
+    again.LoadNotes(reef, {reef});
+    EXPECT_EQ(again.m_notes.names,
+              (QStringList{QStringLiteral("Start"), north, reef}));
 }
 
 // Two copies of the program, each with a notes dialog open: the other saves a note while this
@@ -305,9 +383,14 @@ TEST(WptNotes, TwoRunningCopiesKeepEachOthersNotes) {
     ASSERT_EQ(f.prompts.Messages().size(), 2u);
     EXPECT_TRUE(f.prompts.Messages()[1].text.contains(QStringLiteral("DemoWpt1")));
     EXPECT_EQ(FileBytes(f.Path()), theirs);
-    // Yes writes this note, the others kept.
+    // The next close asks again whether to save the note, then about the note on disk: Yes to
+    // both writes this note, the others kept.
+    f.prompts.QueueAnswer(platform::IDYES);
     f.prompts.QueueAnswer(platform::IDYES);
     EXPECT_TRUE(again.OnClose(QStringLiteral("my text")));
+    ASSERT_EQ(f.prompts.Messages().size(), 4u);
+    EXPECT_EQ(f.prompts.Messages()[2].text, QString::fromLatin1(CWptNotes::kChangedQuestion));
+    EXPECT_TRUE(f.prompts.Messages()[3].text.contains(QStringLiteral("DemoWpt1")));
     EXPECT_EQ(FileBytes(f.Path()), NotesFile({QStringLiteral("<Start>first"),
                                               QStringLiteral("<DemoWpt2>theirs"),
                                               QStringLiteral("<DemoWpt1>my text")}));
