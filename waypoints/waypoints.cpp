@@ -223,8 +223,12 @@ CWaypoints::StoreText CWaypoints::ReadStoreText(const QByteArray& bytes,
             result.ended = true;
             continue;
         }
-        if (lastPiece) break;
         QString line = StoreLineText(piece, utf8);
+        if (lastPiece) {
+            // A header alone, without its line end, is still the header of a file cut short.
+            if (first) result.header = headers.contains(line);
+            break;
+        }
         if (first) {
             first = false;
             result.header = headers.contains(line);

@@ -227,6 +227,7 @@ TEST_F(WaypointStore, AStoreNotReadWholeIsNamedAtStartAndKeptUntilTheUserSaysYes
         {"no End line", header + a + b + c + d, 4, "ends before"},
         {"lines after its End line", header + a + b + "End\r\n" + c + d, 2, "goes on after"},
         {"a line after End without its line end", header + a + "End\n\nx", 1, "goes on after"},
+        {"the header alone, without its line end", "Kvr wp data version 2", 0, "ends before"},
         {"emptied", "", 0, "empty"},
     };
     for (const Case& k : cases) {
