@@ -62,7 +62,9 @@ inline const std::vector<Row>& Rows() {
          {{"waypoints/wpt_notes.cpp", "CWptNotes::SaveNotes", "SafeFileWriter"}}},
         {"profile", "profile Marevo.ini (settings, the recent list, choosers' folders)",
          "QSettings' INI reader, value by value (a value not read is its default)",
-         "Profile::WriteProfileInt/String (one Profile::WriteValue) through QSettings, synced at once",
+         "Profile::WriteProfileInt/String (one Profile::WriteValue) through QSettings, synced at once; "
+         "a failed write's reason is the system's for a file of its size written beside it and "
+         "dropped (WhyNotWritten)",
          "settings as changed: WriteIfChanged writes only what this copy changed",
          {{"platform/profile.cpp", "OpenIni", "QSettings"},
           {"platform/profile.cpp", "Profile::WriteValue", "settings write"},
@@ -70,7 +72,9 @@ inline const std::vector<Row>& Rows() {
           {"platform/profile.cpp", "Profile::RemoveProfileValue", "settings write"},
           {"platform/profile.cpp", "Profile::RemoveProfileValue", "settings write", 2},
           {"platform/profile.cpp", "Profile::Flush", "settings write"},
-          {"platform/profile.cpp", "Profile::Reopen", "settings write"}}},
+          {"platform/profile.cpp", "Profile::Reopen", "settings write"},
+          // The reason of a failed write: a file of its size beside it, dropped, never renamed.
+          {"platform/profile.cpp", "WhyNotWritten", "SafeFileWriter"}}},
         {"lab-channel", "sonar lab's channel file (depth trailers written in place)",
          "the ping table to the last ping; \"still that recording\" (every ping's time, position and sample count) on the write's handle",
          "CSonarLab::WriteInPlace: read-write handle, WriteTrailers: WritePiecesAt (trailers only)",
