@@ -56,7 +56,9 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) {
         m_modified = modified;
-        if (modified) ++m_changes;
+        if (!modified) return;
+        ++m_changes;
+        OnChanged();
     }
     //! Counts the times the document was marked modified: a caller that asked about the
     //! document's changes sees by it whether more came since.
@@ -103,6 +105,8 @@ public:
     void StampFile(const QString& path) { m_diskStamp = platform::DiskStamp::Of(path); }
 
 protected:
+    //! Called at every change that marks the document modified (SetModifiedFlag(true)).
+    virtual void OnChanged() {}
     //! The injected prompts, else platform::Prompts::Default().
     virtual platform::Prompts& Prompts() const;
     //! The file chooser's filter for a save under a new name.

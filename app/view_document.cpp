@@ -80,6 +80,10 @@ bool CKelvorPCDoc::OnSaveDocument(const QString& path) {
     return CChartDocument::OnSaveDocument(path);
 }
 
+void CKelvorPCDoc::OnChanged() {
+    for (CKelvorPCView* view : m_views) view->OnDocumentChanged();
+}
+
 void CKelvorPCDoc::AddView(CKelvorPCView* view) {
     if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end()) return;
     if (view->m_pDocument && view->m_pDocument != this) view->m_pDocument->RemoveView(view);

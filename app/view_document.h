@@ -43,6 +43,8 @@ protected:
     void StoreViewParams() override;
     //! The injected prompts, else the first view's, else the default.
     platform::Prompts& Prompts() const override;
+    //! Tells the views (CKelvorPCView::OnDocumentChanged).
+    void OnChanged() override;
 
 private:
     CKelvorPCView* FirstView() const { return m_views.empty() ? nullptr : m_views.front(); }

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/file_handle.h"
+#include "platform/safe_file_writer.h"
 #include "platform/ui_text.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -51,12 +53,15 @@ std::function<void(const QString&)>& WriteFailureReport() {
     return report;
 }
 
-//! Why the profile file `file` cannot be written, in the system's words where it says: QSettings
-//! reports a failed write without its reason. It writes a new file beside the old one and
-//! renames it into place, making the missing folders first, so the nearest folder there is must
-//! take a new file, and a file there must take a write.
-QString WhyNotWritten(const QString& file) {
+//! Why the profile file `file` could not be written, in the system's words: QSettings reports a
+//! failed write without its reason. It writes a new file of `bytes` bytes or so beside the old
+//! one and renames it into place, making the missing folders first. So the nearest folder there
+//! is must take a new file, and a file there must take a write; and where both hold, the reason
+//! is the one the system gives for a new file of that size in the file's folder (a full disk,
+//! a quota): such a file is written there and dropped, never renamed into place.
+QString WhyNotWritten(const QString& file, qint64 bytes) {
     QString folder = QFileInfo(file).absolutePath();
+    const QString own = folder;
     while (!QFileInfo::exists(folder)) {
         const QString up = QFileInfo(folder).absolutePath();
         if (up == folder) break;
@@ -67,6 +72,17 @@ QString WhyNotWritten(const QString& file) {
         return ErrnoString(errno);
     if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
         return ErrnoString(errno);
+    if (folder == own) {
+        SafeFileWriter trial(file);
+        const QByteArray zeros(static_cast<qsizetype>(std::min<qint64>(bytes, 1 << 16)), '\0');
+        bool ok = trial.Open();
+        for (qint64 left = std::max<qint64>(bytes, 1); ok && left > 0; left -= zeros.size())
+            ok = trial.Write(zeros.constData(),
+                             static_cast<std::size_t>(std::min<qint64>(left, zeros.size())));
+        if (ok) ok = trial.Sync([](int64_t, int64_t) {});
+        trial.Discard();
+        if (!ok && !trial.ErrorString().isEmpty()) return trial.ErrorString();
+    }
     return uilang::Text("The file could not be written");
 }
 
@@ -210,7 +226,7 @@ bool Profile::WriteValue(const QString& section, const QString& key, const QVari
         m_settings->sync();
         ok = Noted(KeyPath(section, key), value);
     }
-    if (!ok) TellWriteFailure(KeyPath(section, key));
+    if (!ok) TellWriteFailure(KeyPath(section, key), value.toString());
     return ok;
 }
 
@@ -224,11 +240,11 @@ bool Profile::RemoveProfileValue(const QString& section, const QString& key) {
         m_settings->sync();
         ok = m_settings->status() == QSettings::NoError;
     }
-    if (!ok) TellWriteFailure(KeyPath(section, key));
+    if (!ok) TellWriteFailure(KeyPath(section, key), QString());
     return ok;
 }
 
-void Profile::TellWriteFailure(const QString& keyPath) {
+void Profile::TellWriteFailure(const QString& keyPath, const QString& value) {
     std::function<void(const QString&)> report;
     {
         std::lock_guard guard(ReportLock());
@@ -247,7 +263,8 @@ void Profile::TellWriteFailure(const QString& keyPath) {
     if (!first) return;
     report(uilang::Text("The settings could not be saved to %1: %2.\r\nChanged settings apply "
                         "until Marevo ends but are not kept for its next start.")
-               .arg(path, WhyNotWritten(path)));
+               .arg(path, WhyNotWritten(path, QFileInfo(path).size() + keyPath.toUtf8().size() +
+                                                  value.toUtf8().size() + 2)));
 }
 
 void Profile::SetWriteFailureReport(std::function<void(const QString&)> report) {

@@ -67,9 +67,10 @@ private:
     bool Noted(const QString& keyPath, const QVariant& written);
     //! Writes an int or a string value at once (or holds it), telling a failure.
     bool WriteValue(const QString& section, const QString& key, const QVariant& value);
-    //! After a write whose value did not reach the file (outside the lock): logs it, and the
-    //! first time tells the report (SetWriteFailureReport) which file and why.
-    void TellWriteFailure(const QString& keyPath);
+    //! After a write of `value` (empty: a removal) that did not reach the file (outside the
+    //! lock): logs it, and the first time tells the report (SetWriteFailureReport) which file
+    //! and why.
+    void TellWriteFailure(const QString& keyPath, const QString& value);
 
     // QSettings is reentrant but not thread-safe; workers and the UI thread share App().
     mutable std::mutex m_lock;

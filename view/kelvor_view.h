@@ -735,6 +735,9 @@ public:
     //! Paints the frame into m_frameImage.
     void OnDraw();
     void OnTimer(int id);
+    //! The document was changed (view/view_timers.cpp): the status bar's word of the last
+    //! automatic save, while it still shows it, gives way.
+    void OnDocumentChanged();
     void OnSize(unsigned type, int cx, int cy);
     void OnLButtonDown(unsigned flags, IntPoint point);
     void OnLButtonUp(unsigned flags, IntPoint point);
@@ -756,6 +759,8 @@ public:
 
     //! Set by CKelvorPCDoc::AddView and RemoveView.
     CKelvorPCDoc* m_pDocument = nullptr;
+    //! The status text the last automatic save put into pane 0; empty once it gave way.
+    QString m_autoSaveStatus;
 
 private:
     //! Keeps the view in the application's open views and the main frame's chart-view

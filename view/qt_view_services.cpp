@@ -147,6 +147,10 @@ void QtViewServices::SetStatusPaneText(int pane, const QString& text, const QStr
     if (m_panes) m_panes->SetPaneText(pane, text, toolTip);
 }
 
+QString QtViewServices::StatusPaneText(int pane) const {
+    return m_panes ? m_panes->PaneText(pane) : QString();
+}
+
 void QtViewServices::SetProgress(int percent) {
     if (m_panes) m_panes->SetProgress(percent);
 }

@@ -31,6 +31,7 @@ public:
     int RunDialog(QDialog& dialog) override;
     void SetStatusPaneText(int pane, const QString& text,
                            const QString& toolTip = QString()) override;
+    QString StatusPaneText(int pane) const override;
     void SetProgress(int percent) override;
     bool StartProgram(const QString& program) override;
     void TrackMainSubMenu(int index, IntPoint at) override;

@@ -106,6 +106,11 @@ public:
         (void)text;
         (void)toolTip;
     }
+    //! The text status-bar pane `pane` shows now (empty without a frame).
+    virtual QString StatusPaneText(int pane) const {
+        (void)pane;
+        return QString();
+    }
     //! A status text that names a file: `text` with %1 replaced by the file's (or folder's) name
     //! alone, so that the name stays readable in a narrow window, and the full path, as the
     //! system writes it, in the pane's tooltip.
@@ -221,6 +226,11 @@ public:
                            const QString& toolTip = QString()) override {
         m_statusTexts.emplace_back(pane, text);
         m_statusToolTips[pane] = toolTip;
+    }
+    QString StatusPaneText(int pane) const override {
+        for (auto it = m_statusTexts.rbegin(); it != m_statusTexts.rend(); ++it)
+            if (it->first == pane) return it->second;
+        return QString();
     }
     void SetProgress(int percent) override { m_progress.push_back(percent); }
     bool StartProgram(const QString& program) override {

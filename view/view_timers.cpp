@@ -178,6 +178,9 @@ void AutoSave(CKelvorPCView& v) {
                 named ? uilang::Text("Saved automatically as %1.")
                       : uilang::Text("Saved automatically to %1."),
                 path);
+            // It tells of the chart as it is now: the next change takes it away
+            // (OnDocumentChanged).
+            v.m_autoSaveStatus = v.Services().StatusPaneText(0);
         } else {
             v.Services().SetStatusPaneFileText(
                 0, uilang::Text("Not saved automatically: %1 was not written."), path);
@@ -334,6 +337,13 @@ constexpr Timer kTimers[] = {
 // clang-format on
 
 } // namespace
+
+void CKelvorPCView::OnDocumentChanged() {
+    if (m_autoSaveStatus.isEmpty()) return;
+    // Only this save's word: a text another part of the program put there since stays.
+    if (m_services.StatusPaneText(0) == m_autoSaveStatus) m_services.SetStatusPaneText(0, QString());
+    m_autoSaveStatus.clear();
+}
 
 void CKelvorPCView::OnTimer(int id) {
     for (const Timer& t : kTimers) {

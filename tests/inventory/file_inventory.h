@@ -4,10 +4,11 @@
 // (docs/ARCHITECTURE.md, "File inventory", shows the same rows).
 //
 // Adding a place: the check (file_inventory_test.cpp) names a place it does not find here as
-// "file|function|call"; add that triple to the `sites` of the row of the file it writes, or a
-// new row (a new key, also as a row of the guide's table) for a new file. A place moved into
-// another file or function is a new triple: the check names the old one as gone and the new
-// one as unlisted.
+// "file|function|call|place"; add that site to the `sites` of the row of the file it writes, or
+// a new row (a new key, also as a row of the guide's table) for a new file. Every place is a
+// site of its own: a second call of a kind in a function is {file, function, call, 2}. A place
+// moved into another file or function is a new site: the check names the old one as gone and
+// the new one as unlisted.
 #pragma once
 
 #include <vector>
@@ -17,7 +18,8 @@ namespace inventory {
 struct Site {
     const char* file;     //!< relative to the tree
     const char* function; //!< as the scan names it (write_sites.h)
-    const char* call;     //!< the kind of call (write_sites.cpp's patterns)
+    const char* call;     //!< the kind of call (write_sites.cpp's calls)
+    int place = 1;        //!< the first, second, ... such call in the function
 };
 
 struct Row {
@@ -60,13 +62,19 @@ inline const std::vector<Row>& Rows() {
          {{"waypoints/wpt_notes.cpp", "CWptNotes::SaveNotes", "SafeFileWriter"}}},
         {"profile", "profile Marevo.ini (settings, the recent list, choosers' folders)",
          "QSettings' INI reader, value by value (a value not read is its default)",
-         "Profile::WriteProfileInt/String (one Profile::WriteValue) through QSettings, synced at once",
+         "Profile::WriteProfileInt/String (one Profile::WriteValue) through QSettings, synced at once; "
+         "a failed write's reason is the system's for a file of its size written beside it and "
+         "dropped (WhyNotWritten)",
          "settings as changed: WriteIfChanged writes only what this copy changed",
          {{"platform/profile.cpp", "OpenIni", "QSettings"},
           {"platform/profile.cpp", "Profile::WriteValue", "settings write"},
+          {"platform/profile.cpp", "Profile::WriteValue", "settings write", 2},
           {"platform/profile.cpp", "Profile::RemoveProfileValue", "settings write"},
+          {"platform/profile.cpp", "Profile::RemoveProfileValue", "settings write", 2},
           {"platform/profile.cpp", "Profile::Flush", "settings write"},
-          {"platform/profile.cpp", "Profile::Reopen", "settings write"}}},
+          {"platform/profile.cpp", "Profile::Reopen", "settings write"},
+          // The reason of a failed write: a file of its size beside it, dropped, never renamed.
+          {"platform/profile.cpp", "WhyNotWritten", "SafeFileWriter"}}},
         {"lab-channel", "sonar lab's channel file (depth trailers written in place)",
          "the ping table to the last ping; \"still that recording\" (every ping's time, position and sample count) on the write's handle",
          "CSonarLab::WriteInPlace: read-write handle, WriteTrailers: WritePiecesAt (trailers only)",
@@ -122,13 +130,13 @@ inline const std::vector<Row>& Rows() {
           {"export/contour_export.cpp", "WriteStFile", "ExportFile"},
           {"export/live_chart_export.cpp", "ExportOne", "ExportFile"},
           {"export/map_image_file.cpp", "SaveMapImage", "ExportFile"},
-          {"export/map_image_file.cpp", "Encode", "QIODevice write mode"}, // a memory buffer
+          {"export/map_image_file.cpp", "Encode", "QImageWriter"}, // into memory
           {"export/polish_mp.cpp", "WritePolishMp", "ExportFile"},
           {"export/track_conversion.cpp", "WriteSntTrack", "ExportFile"},
           {"export/track_conversion.cpp", "WriteStTrack", "ExportFile"},
           {"export/view_mobile_map.cpp", "CKelvorPCView::CreateMobileMap", "ExportFile"},
           {"platform/gif_writer.cpp", "WriteGifFile", "SafeFileWriter"},
-          {"view/edit_view.cpp", "CKelvorPCEditView::SaveImageFile", "QIODevice write mode"},
+          {"view/edit_view.cpp", "CKelvorPCEditView::SaveImageFile", "QImageWriter"}, // into memory
           {"view/edit_view.cpp", "CKelvorPCEditView::SaveImageFile", "SafeFileWriter"},
           {"waypoints/waypoint_import_export.cpp", "CWaypoints::ExportFile", "ExportFile"}}},
         {"shapefile", "shapefile's four files", "-",
@@ -142,7 +150,9 @@ inline const std::vector<Row>& Rows() {
          "the program's own files (the data folder's TileCache, the social tiles, the cache folder's launch.kml), never the user's",
          {{"layers/bkg_map.cpp", "PurgeTileCacheFolder", "QFile::remove"},
           {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "QFile::remove"},
+          {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "QFile::remove", 2},
           {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "QIODevice write mode"},
+          {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "QIODevice write mode", 2},
           {"layers/bkg_map_download.cpp", "CBkgMap::DownloadFile", "rename"},
           {"layers/launch_kml.cpp", "Write", "ExportFile"},
           {"layers/social_tiles.cpp", "CSocialTiles::DownloadTile", "SafeFileWriter"}}},
@@ -153,14 +163,25 @@ inline const std::vector<Row>& Rows() {
           {"layers/view_content_update.cpp", "ContentRun", "QFile::remove"},
           {"view/view_layer_commands.cpp", "CopyOver", "SafeFileWriter"}}},
         {"scenovar", "the renderer library's card files and its private dumps", "-",
-         "SafeFileWriter; a record stream of its own, removed unless kept",
+         "SafeFileWriter; a record stream of its own, removed unless kept; the shipped font and "
+         "bitmap files copied into the card folder; a dump in a private folder of its own",
          "new files of the library's own",
          {{"scenovar/data/chart_card_store.cpp", "RecordStream", "fopen for writing"},
           {"scenovar/data/chart_card_store.cpp", "RecordStream", "remove(path)"},
+          {"scenovar/data/chart_folder.cpp", "CopyIgnoringFailure", "filesystem"},
           {"scenovar/data/chart_folder.cpp", "WriteFileSafely", "SafeFileWriter"},
+          {"scenovar/data/shoreline.cpp", "WriteShoreDump", "MakePrivateFolder"},
           {"scenovar/data/shoreline.cpp", "WriteShoreDump", "WriteNewFile"},
           {"scenovar/data/tile_file.cpp", "StreamRemover", "RemoveFile"},
           {"scenovar/data/tile_file.cpp", "TileOutput", "SafeFileWriter"}}},
+        {"bsb-temporary", "unshifted copy of a shifted BSB chart, read in place of the chart", "-",
+         "OpenChartFile: std::tmpfile, a file without a name in any folder",
+         "never a user's file: the system removes it when it is closed",
+         {{"layers/bsb_chart.cpp", "OpenChartFile", "tmpfile"}}},
+        {"tile-work-folder", "private temporary folder of a tile files' operation (its streams)",
+         "-", "TileWorkFolder: platform::PrivateTempFolder, a new folder of mode 0700 under $TMPDIR",
+         "a new folder of its own; removed with what is in it when the operation ends",
+         {{"scenovar/data/tile_file.h", "TileWorkFolder", "PrivateTempFolder"}}},
     };
     return rows;
 }

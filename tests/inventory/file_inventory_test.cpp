@@ -17,7 +17,24 @@ QString Root() {
 
 QString SiteKey(const inventory::Site& s) {
     return QString::fromLatin1(s.file) + QLatin1Char('|') + QString::fromLatin1(s.function) +
-           QLatin1Char('|') + QString::fromLatin1(s.call);
+           QLatin1Char('|') + QString::fromLatin1(s.call) + QLatin1Char('|') +
+           QString::number(s.place);
+}
+
+//! The check: the places found that no row of the inventory lists.
+std::vector<inventory::FoundSite> Unlisted(const std::vector<inventory::FoundSite>& found) {
+    QSet<QString> listed;
+    for (const inventory::Row& row : inventory::Rows())
+        for (const inventory::Site& site : row.sites) listed.insert(SiteKey(site));
+    std::vector<inventory::FoundSite> unlisted;
+    for (const inventory::FoundSite& site : found)
+        if (!listed.contains(site.Key())) unlisted.push_back(site);
+    return unlisted;
+}
+
+QString ReadSource(const QString& rel) {
+    QFile in(Root() + QLatin1Char('/') + rel);
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
 }
 
 } // namespace
@@ -38,10 +55,10 @@ TEST(WriteSiteScan, FindsEveryKindOfWriteRenameAndRemoveTheCodeUses) {
         {"    QFile::remove(path);", "QFile::remove"},
         {"    QFile::rename(a, b);", "QFile::rename"},
         {"    if (!QFile::copy(a, b)) return;", "QFile::copy"},
-        {"    file.remove();", ".remove()"},
-        {"    file.rename(to);", ".rename()"},
-        {"    QDir(folder).removeRecursively();", "removeRecursively"},
-        {"    QDir().remove(name);", "QDir remove"},
+        {"    file.remove();", "QFile::remove"},
+        {"    file.rename(to);", "QFile::rename"},
+        {"    QDir(folder).removeRecursively();", "QDir::removeRecursively"},
+        {"    QDir().remove(name);", "QDir::remove"},
         {"    if (std::rename(a, b) != 0) return;", "rename"},
         {"    ::rename(a, b);", "rename"},
         {"    std::remove(m_path.c_str());", "remove(path)"},
@@ -55,11 +72,31 @@ TEST(WriteSiteScan, FindsEveryKindOfWriteRenameAndRemoveTheCodeUses) {
         {"    int fd = ::open(p, O_WRONLY | O_CREAT, 0644);", "open O_ write flag"},
         {"    QSaveFile out(path);", "QSaveFile"},
         {"    QTemporaryFile t;", "QTemporaryFile"},
-        {"    m_settings->setValue(key, v);", "settings write"},
+        {"    QSettings* settings = Settings(); settings->setValue(key, v);", "settings write"},
+        {"    std::unique_ptr<QSettings> s = Open(); s->sync();", "settings write"},
+        {"    auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);", "QSettings"},
         {"    image.save(path, \"PNG\");", "image save"},
         {"    QPdfWriter pdf(path);", "QPdfWriter"},
         {"    std::filesystem::remove(p);", "filesystem"},
         {"    ::symlink(a, b);", "symlink"},
+        // Told by what they call, not by how the line is spelt.
+        {"    QDir folder(path); folder.remove(QStringLiteral(\"a.mvd\"));", "QDir::remove"},
+        {"    auto dir = QDir(path); dir.rmdir(name);", "QDir::rmdir"},
+        {"    QFile::resize(path, 0);", "QFile::resize"},
+        {"    QFile file(path); file.resize(0);", "QFile::resize"},
+        {"    auto file = std::make_unique<QFile>(path); file->resize(0);", "QFile::resize"},
+        {"    const auto remover = &QFile::remove; remover(path);", "QFile::remove"},
+        {"    QImageWriter writer(path); writer.write(image);", "QImageWriter"},
+        {"    const char* mode = Mode(); FILE* f = std::fopen(p, mode);", "fopen for writing"},
+        {"    QFile f(path); f.open(QIODeviceBase::WriteOnly);", "QIODevice write mode"},
+        {"    QFile f(path); f.open(mode);", "QIODevice write mode"},
+        {"    const auto m = QIODevice::ReadWrite; OpenWith(path, m);", "QIODevice write mode"},
+        {"    int fd = ::open(p, flags, 0600);", "open O_ write flag"},
+        {"    std::FILE* copy = std::tmpfile();", "tmpfile"},
+        {"    platform::PrivateTempFolder work(\"brv\");", "PrivateTempFolder"},
+        {"    const std::string dump = platform::MakePrivateFolder(\"brv\");", "MakePrivateFolder"},
+        {"    QTemporaryDir work;", "QTemporaryDir"},
+        {"    fs::copy_file(a, b, fs::copy_options::overwrite_existing, ec);", "filesystem"},
         // None of these writes a file.
         {"    // QFile::remove(path); in a comment", nullptr},
         {"    /* std::ofstream out(path); */", nullptr},
@@ -67,9 +104,18 @@ TEST(WriteSiteScan, FindsEveryKindOfWriteRenameAndRemoveTheCodeUses) {
         {"    list.erase(std::remove(v.begin(), v.end(), x), v.end());", nullptr},
         {"    painter.save();", nullptr},
         {"    text.remove(0, 3);", nullptr},
-        {"    const int64_t r = truncate(mr);", nullptr},
+        {"    auto truncate = [](int64_t v) { return v; }; const int64_t r = truncate(mr);",
+         nullptr},
         {"    f.open(QIODevice::ReadOnly);", nullptr},
         {"#include <fstream>", nullptr},
+        {"    QString name = path; name.remove(QStringLiteral(\"x\"));", nullptr},
+        {"    std::vector<int> v; v.resize(3);", nullptr},
+        {"    QBuffer buffer(&bytes); buffer.open(QIODevice::WriteOnly);", nullptr},
+        {"    QFile f(path); f.open(QIODevice::ReadOnly | QIODevice::Text);", nullptr},
+        {"    const int fd = ::open(p, O_RDONLY | O_CLOEXEC);", nullptr},
+        {"    const QImage part = image.copy(rect);", nullptr},
+        {"    connect(a, &A::b, [](const QUrl& link) { Go(link); });", nullptr},
+        {"    m_dialog->open();", nullptr},
     };
     for (const Case& c : cases) {
         const QString source = QStringLiteral("namespace {\n\nbool Writer(const QString& path) {\n") +
@@ -80,7 +126,7 @@ TEST(WriteSiteScan, FindsEveryKindOfWriteRenameAndRemoveTheCodeUses) {
             EXPECT_TRUE(found.empty()) << c.code << " found as " << found[0].call.toStdString();
             continue;
         }
-        ASSERT_EQ(found.size(), 1u) << c.code;
+        ASSERT_EQ(found.size(), 1u) << c.code << (found.size() > 1 ? " also as " + found[1].call.toStdString() : "");
         EXPECT_EQ(found[0].call, QString::fromLatin1(c.call)) << c.code;
         EXPECT_EQ(found[0].function, QStringLiteral("Writer")) << c.code;
         EXPECT_EQ(found[0].line, 4) << c.code;
@@ -95,22 +141,76 @@ TEST(WriteSiteScan, FindsEveryKindOfWriteRenameAndRemoveTheCodeUses) {
 }
 
 TEST(FileInventory, EveryPlaceThatWritesRenamesOrRemovesAFileIsInTheInventory) {
-    QSet<QString> listed;
-    for (const inventory::Row& row : inventory::Rows())
-        for (const inventory::Site& site : row.sites) listed.insert(SiteKey(site));
     const std::vector<inventory::FoundSite> found = inventory::ScanTree(Root());
     ASSERT_FALSE(found.empty()) << "no source found under " << Root().toStdString();
     QStringList missing;
-    for (const inventory::FoundSite& site : found)
-        if (!listed.contains(site.Key()))
-            missing << QStringLiteral("%1:%2: %3 (add {\"%4\", \"%5\", \"%6\"} to its row)")
-                           .arg(site.file)
-                           .arg(site.line)
-                           .arg(site.call, site.file, site.function, site.call);
+    for (const inventory::FoundSite& site : Unlisted(found))
+        missing << QStringLiteral("%1:%2: %3 (add {\"%4\", \"%5\", \"%6\"%7} to its row)")
+                       .arg(site.file)
+                       .arg(site.line)
+                       .arg(site.call, site.file, site.function, site.call,
+                            site.place > 1 ? QStringLiteral(", %1").arg(site.place) : QString());
     EXPECT_TRUE(missing.isEmpty())
         << "places that write, rename or remove a file but are in no row of "
            "tests/inventory/file_inventory.h:\n"
         << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check fails on each form of write put into a listed function of a source of the tree (a
+// row lists its one write): a folder variable's remove(name), QFile::resize, an image writer,
+// fopen with its mode in a variable, the modes of QIODeviceBase, writes through variables of
+// every kind, and a second write of the kind its row lists, which is a place of its own.
+TEST(FileInventory, TheCheckFailsOnEachFormOfWritePutIntoASource) {
+    const QString file = QStringLiteral("app/auto_save.cpp");
+    const QString function = QStringLiteral("CAutoSave::MakeFreeFile");
+    const QString source = ReadSource(file);
+    // After its loop, where `folder`, `stem` and `base` are at hand.
+    const QString anchor = QStringLiteral("    if (error) *error = uilang::Text(\"no free file name\");\n");
+    const qsizetype at = source.indexOf(anchor);
+    ASSERT_GE(at, 0) << "the anchor line is gone from " << file.toStdString();
+    const int line = static_cast<int>(source.left(at).count(QLatin1Char('\n'))) + 1;
+    const inventory::Declarations included =
+        inventory::IncludedDeclarations(Root(), file, source);
+    // As it stands, the file's places are all listed.
+    ASSERT_TRUE(Unlisted(inventory::ScanSource(file, source, included)).empty());
+
+    const struct {
+        const char* code;
+        const char* call;
+    } cases[] = {
+        {"    QDir dir(folder);\n    dir.remove(stem);", "QDir::remove"},
+        {"    QFile::resize(base, 0);", "QFile::resize"},
+        {"    QFile kept(base);\n    kept.resize(0);", "QFile::resize"},
+        {"    QImageWriter writer(base);\n    writer.write(QImage());", "QImageWriter"},
+        {"    const char* mode = stem.isEmpty() ? \"rb\" : \"wb\";\n"
+         "    std::fclose(std::fopen(base.toLocal8Bit().constData(), mode));",
+         "fopen for writing"},
+        {"    QFile out(base);\n    out.open(QIODeviceBase::WriteOnly);", "QIODevice write mode"},
+        {"    QFile out(base);\n    out.open(m_openMode);", "QIODevice write mode"},
+        {"    auto dir = QDir(folder);\n    dir.remove(stem);", "QDir::remove"},
+        {"    auto out = std::make_unique<QFile>(base);\n    out->resize(0);", "QFile::resize"},
+        {"    const auto remover = &QFile::remove;\n    remover(base);", "QFile::remove"},
+        {"    std::FILE* copy = std::tmpfile();\n    std::fclose(copy);", "tmpfile"},
+        {"    platform::PrivateTempFolder work(\"mv\");", "PrivateTempFolder"},
+        // The kind MakeFreeFile's row lists, a second time.
+        {"    QFile again(base);\n    again.open(QIODevice::WriteOnly | QIODevice::NewOnly);",
+         "QIODevice write mode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        QString changed = source;
+        changed.insert(at, QString::fromLatin1(c.code) + QLatin1Char('\n'));
+        const std::vector<inventory::FoundSite> unlisted =
+            Unlisted(inventory::ScanSource(file, changed, included));
+        EXPECT_EQ(unlisted.size(), 1u) << "the check lets it pass";
+        if (unlisted.size() != 1) continue;
+        EXPECT_EQ(unlisted[0].call, QString::fromLatin1(c.call));
+        EXPECT_EQ(unlisted[0].function, function);
+        // Its line is the snippet's (the second call, where the first line declares).
+        const int lines = static_cast<int>(QString::fromLatin1(c.code).count(QLatin1Char('\n')));
+        EXPECT_GE(unlisted[0].line, line);
+        EXPECT_LE(unlisted[0].line, line + lines);
+    }
 }
 
 TEST(FileInventory, EveryPlaceListedIsStillThere) {

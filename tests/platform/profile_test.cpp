@@ -3,6 +3,7 @@
 #include "env_guard.h"
 #include "platform/settings_table.h"
 #include "platform/file_handle.h"
+#include "support/file_size_limit.h"
 #include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 
@@ -141,6 +142,46 @@ TEST(Profile, AFailedWriteIsToldOnceWithTheFileAndWhy) {
     EXPECT_TRUE(writable.WriteProfileInt(kProgramSection, "Units", 0));
     EXPECT_TRUE(writable.RemoveProfileValue(kProgramSection, "Units"));
     EXPECT_TRUE(told.empty());
+}
+
+// A write the disk refuses (full: here a limit on the size of the files this process writes,
+// which the system refuses as it refuses a full disk's, with its own reason) is told with that
+// reason, once, whichever value is written; the file keeps what it held, nothing is left beside
+// it, and what the program asked about the folder to find the reason leaves no trace.
+TEST(Profile, AWriteTheDiskRefusesIsToldWithTheSystemsReason) {
+    testsupport::TempDir dir;
+    const QString path = dir.file("Marevo.ini");
+    {
+        Profile seed(path);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(seed.WriteProfileString(kProgramSection, QStringLiteral("Folder%1").arg(i),
+                                                QStringLiteral("/home/user/surveys/lake %1").arg(i)));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QStringList told;
+    Profile::SetWriteFailureReport([&told](const QString& message) { told << message; });
+    struct ReportGuard {
+        ~ReportGuard() { Profile::SetWriteFailureReport(nullptr); }
+    } restoreReport;
+
+    Profile profile(path);
+    {
+        testsupport::FileSizeLimit full(64);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_FALSE(profile.WriteProfileInt(kProgramSection, "Units", 1));
+        EXPECT_FALSE(profile.RemoveProfileValue(kProgramSection, "Folder3"));
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(path)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QString::fromStdString(testsupport::FileSizeLimit::Reason())))
+        << told[0].toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Marevo.ini")});
 }
 
 TEST(Profile, AppFollowsTheDefaultPath) {

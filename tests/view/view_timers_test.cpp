@@ -271,6 +271,46 @@ TEST_F(TimerViewTest, AnAutoSaveThatDidNotHappenSaysSo) {
     EXPECT_EQ(m_services->m_timers.at(11), 300000u);
 }
 
+// The status bar's word of an automatic save holds only until the chart changes again: the next
+// edit takes it away, whichever edit it is, and another text put there meanwhile stays.
+TEST_F(TimerViewTest, TheAutoSaveStatusTextGivesWayAtTheNextEdit) {
+    CKelvorPCView& v = *m_view;
+    v.m_autoSave.m_autoSaveOn = 1;
+    v.m_autoSave.m_asDirectory = m_dir.file("autosave");
+    v.m_autoSave.m_asFilename = "mvdata";
+    CBvData d;
+    d.lat = 57.0;
+    d.lon = 11.0;
+    d.depth = 2.0f;
+    m_doc.m_soundings.Add(d);
+    m_doc.SetModifiedFlag(true);
+    Fire(11); // saved as a new file: "Saved automatically as ..."
+    ASSERT_FALSE(m_doc.IsModified());
+    const QString path = m_doc.GetPathName();
+    ASSERT_EQ(m_services->StatusPaneText(0),
+              QStringLiteral("Saved automatically as %1.").arg(QFileInfo(path).fileName()));
+
+    m_doc.m_soundings.Add(d);
+    m_doc.SetModifiedFlag(true); // an edit after the save
+    EXPECT_EQ(m_services->StatusPaneText(0), QString());
+    EXPECT_EQ(m_services->m_statusToolTips[0], QString());
+
+    Fire(11); // saved again, now to its file: "Saved automatically to ..."
+    ASSERT_EQ(m_services->StatusPaneText(0),
+              QStringLiteral("Saved automatically to %1.").arg(QFileInfo(path).fileName()));
+    const std::size_t texts = m_services->m_statusTexts.size();
+    m_doc.SetModifiedFlag(true);
+    EXPECT_EQ(m_services->StatusPaneText(0), QString());
+    m_doc.SetModifiedFlag(true); // the text is gone already: nothing more is written
+    EXPECT_EQ(m_services->m_statusTexts.size(), texts + 1);
+
+    // Another text in the pane after the save is not this save's word: an edit leaves it.
+    Fire(11);
+    m_services->SetStatusPaneText(0, QStringLiteral("Working through the channel"));
+    m_doc.SetModifiedFlag(true);
+    EXPECT_EQ(m_services->StatusPaneText(0), QStringLiteral("Working through the channel"));
+}
+
 // An automatic save of a chart without a file that fails (a full disk) leaves the chart as it
 // was: no file of the new name, the window still titled as before and the chart without a
 // path; the next save that succeeds names it.
