@@ -526,7 +526,7 @@ void Command::SayHowItWent() {
             text = uilang::Text(kAllConvertedSomeInPart)
                        .arg(QString::number(m_converted), QString::number(m_selected), inPart);
         else if (m_several)
-            text = uilang::Text(kAllConverted, "", m_converted);
+            text = uilang::Text("Conversion done: %n file(s) converted.", "", m_converted);
         else if (m_inPart.isEmpty())
             text = uilang::Text(kConversionDone);
     } else if (m_selected > 1) {
@@ -677,7 +677,9 @@ void Command::SayPartRead(const ImportContext& ctx, const QString& selected,
     if (report.end != FileEnd::Whole) {
         // The soundings written, not the points or pings read: post-processing may leave out
         // many of them.
-        text = uilang::Text(kPartRead, "", static_cast<int>(ctx.points.size()))
+        text = uilang::Text("%1\r\nIt was read only in part: %n sounding(s) were written from it. "
+                            "%2",
+                            "", static_cast<int>(ctx.points.size()))
                    .arg(inputPath, report.why);
         if (!report.note.isEmpty()) text += QLatin1Char(' ') + report.note;
     } else if (!report.note.isEmpty()) {

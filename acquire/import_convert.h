@@ -67,17 +67,10 @@ inline constexpr const char* kLineNotRead =
     QT_TRANSLATE_NOOP("uilang", "Line %1 could not be read (%2): %3");
 inline constexpr const char* kLineNotReadWhyUnknown =
     QT_TRANSLATE_NOOP("uilang", "Line %1 could not be read: %2");
-//! A file of which only a part was read: the file, the soundings written from it, and where it
-//! ends or why it could not be read further.
-inline constexpr const char* kPartRead = QT_TRANSLATE_NOOP(
-    "uilang", "%1\r\nIt was read only in part: %n sounding(s) were written from it. %2");
 //! A file converted whole that lacks something beside its points or left some out: the file,
 //! then what.
 inline constexpr const char* kConvertedWithNote =
     QT_TRANSLATE_NOOP("uilang", "%1 was converted. %2");
-//! The end of a command over several files that all were converted.
-inline constexpr const char* kAllConverted =
-    QT_TRANSLATE_NOOP("uilang", "Conversion done: %n file(s) converted.");
 //! The end of a command over several files of which some were not converted, listed after it.
 inline constexpr const char* kSomeNotConverted =
     QT_TRANSLATE_NOOP("uilang", "Converted: %1 of %2 files. Not converted:\r\n%3");
