@@ -330,7 +330,7 @@ ReadResult ReadPlainSoundings(ImportContext& ctx, std::string line, CArray<int>&
             unreadLine(check);
     }
     if (unread > 0) {
-        QString note = uilang::Text("Line %1 could not be read (%2): %3")
+        QString note = uilang::Text("Line %1 could not be read (%2): \"%3\".")
                            .arg(failed)
                            .arg(FaultText(failedCheck), ShownLine(failedText));
         if (unread > 1)

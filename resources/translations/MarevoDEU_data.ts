@@ -870,7 +870,6 @@ Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in 
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../../acquire/text_import.cpp" line="+333"/>
         <source>Line %1 could not be read (%2): %3</source>
         <translation>Zeile %1 konnte nicht gelesen werden (%2): %3</translation>
     </message>
@@ -2198,7 +2197,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <translation>Nicht lesbar: %1 von %2 Objekten (die Datei ist unvollständig oder beschädigt).</translation>
     </message>
     <message>
-        <location filename="../../acquire/text_import.cpp" line="+71"/>
+        <location filename="../../acquire/text_import.cpp" line="+404"/>
         <source>It is a sonar log&apos;s CSV export, but none of its lines has a depth and a position marked valid (T).</source>
         <translation>Die Datei ist ein CSV-Export einer Sonaraufzeichnung, aber keine ihrer Zeilen hat eine Tiefe und eine Position, die als gültig (T) markiert sind.</translation>
     </message>
@@ -2252,8 +2251,13 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <source>Its line %1, &quot;%2&quot;, names its columns, but not the columns read: latitude (latitude, lat or y), longitude (longitude, lon, long or x) and depth (depth or z), in any order and beside others. A file without such a line is read as latitude,longitude,depth.</source>
         <translation>Ihre Zeile %1, „%2“, benennt die Spalten, aber nicht die gelesenen: Breite (latitude, lat oder y), Länge (longitude, lon, long oder x) und Tiefe (depth oder z), in beliebiger Reihenfolge und neben anderen. Eine Datei ohne eine solche Zeile wird als Breite,Länge,Tiefe gelesen.</translation>
     </message>
+    <message>
+        <location line="+57"/>
+        <source>Line %1 could not be read (%2): &quot;%3&quot;.</source>
+        <translation>Zeile %1 konnte nicht gelesen werden (%2): „%3“.</translation>
+    </message>
     <message numerus="yes">
-        <location line="+62"/>
+        <location line="+5"/>
         <source>In all, %n line(s) gave no sounding.</source>
         <translation>
             <numerusform>Insgesamt ergab %n Zeile keine Lotung.</numerusform>

@@ -473,7 +473,7 @@ TEST(ImportReportTest, WhatIsLeftOutIsSaidWithTheFileAndEveryFileThatGaveNothing
          " was converted. 3 sounding(s) were left out as repeats of the position before.", 2},
         {"deep.csv", 9, TextBytes("58.1001,12.2001,20000\n58.1002,12.2002,2.3\n"),
          " was converted. Line 1 could not be read (the depth is out of range): "
-         "58.1001,12.2001,20000",
+         "\"58.1001,12.2001,20000\".",
          1},
         {"zero.gpx", 7,
          TextBytes("<gpx><trk><trkseg><trkpt lat=\"58.1\" lon=\"12.1\"><h:depth>2</h:depth>"

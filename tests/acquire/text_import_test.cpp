@@ -182,8 +182,8 @@ TEST_F(TextImportTest, EveryLineIsCheckedInEveryLayoutAndAHeaderIsFollowed) {
         EXPECT_DOUBLE_EQ(m_run.points[2].lon, 12.2006);
         const int first = (*l.header ? 1 : 0) + 2;
         EXPECT_EQ(m_run.report.note.toStdString(),
-                  "Line " + std::to_string(first) + " could not be read (the depth is missing): " +
-                      lines[1] + " In all, 6 line(s) gave no sounding.");
+                  "Line " + std::to_string(first) + " could not be read (the depth is missing): \"" +
+                      lines[1] + "\". In all, 6 line(s) gave no sounding.");
     }
 }
 

@@ -55,6 +55,35 @@ struct Expected {
     int32_t attr;
 };
 
+//! A file (written with the layout marks) and what every layout of it must give.
+struct LaidFile {
+    const char* name;
+    std::string text;
+    std::vector<Expected> points;
+    const char* note; // the report's note (empty: none)
+};
+
+//! Reads each file in each layout: read whole, the same points, depths, times and note.
+void ExpectEveryLayoutAlike(const std::vector<LaidFile>& files, const char* fileName,
+                           import::ReadResult (*read)(import::ImportContext&)) {
+    for (const LaidFile& f : files) {
+        for (const Layout& layout : kLayouts) {
+            SCOPED_TRACE(std::string(f.name) + ", " + layout.name);
+            TrackReaderRun run;
+            ASSERT_EQ(run.RunText(fileName, Laid(f.text, layout), read), ReadResult::GoOn);
+            EXPECT_EQ(run.report.end, import::FileEnd::Whole) << run.report.why.toStdString();
+            EXPECT_EQ(run.report.note.toStdString(), f.note);
+            ASSERT_EQ(run.points.size(), f.points.size());
+            for (std::size_t i = 0; i < f.points.size(); ++i) {
+                EXPECT_NEAR(run.points[i].lat, f.points[i].lat, 1e-9) << i;
+                EXPECT_NEAR(run.points[i].lon, f.points[i].lon, 1e-9) << i;
+                EXPECT_FLOAT_EQ(run.points[i].depth, f.points[i].depth) << i;
+                EXPECT_EQ(run.points[i].attr, f.points[i].attr) << i;
+            }
+        }
+    }
+}
+
 std::string Gpx(const std::string& creator, const std::string& points,
                 const std::string& beforeTrack = "") {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + kItem +
@@ -79,13 +108,7 @@ TEST(GpxTest, EveryLayoutOfAFileGivesTheSamePointsDepthsAndTimes) {
                "<gpxx:Depth>" + depth + "</gpxx:Depth>" + kTag + "</gpxx:TrackPointExtension>" +
                kTag + "</extensions>" + kTag;
     };
-    struct File {
-        const char* name;
-        std::string text;
-        std::vector<Expected> points;
-        const char* note; // the report's note (empty: none)
-    };
-    const std::vector<File> files = {
+    const std::vector<LaidFile> files = {
         {"depths in an element named Depth, in metres, with times",
          Gpx("gpsbabel", Point("lat=\"57.5\" lon=\"11.5\"", garmin("0.40")) +
                              Point("lon=\"11.6\" lat=\"57.6\"",
@@ -125,23 +148,7 @@ TEST(GpxTest, EveryLayoutOfAFileGivesTheSamePointsDepthsAndTimes) {
          "The file's depths are held in the element <gpxtpx:depth>, which is not read here: 1 "
          "track point(s) were given the depth 0 m."},
     };
-    for (const File& f : files) {
-        for (const Layout& layout : kLayouts) {
-            SCOPED_TRACE(std::string(f.name) + ", " + layout.name);
-            TrackReaderRun run;
-            ASSERT_EQ(run.RunText("t.gpx", Laid(f.text, layout), import::ReadGpxFile),
-                      ReadResult::GoOn);
-            EXPECT_EQ(run.report.end, import::FileEnd::Whole) << run.report.why.toStdString();
-            EXPECT_EQ(run.report.note.toStdString(), f.note);
-            ASSERT_EQ(run.points.size(), f.points.size());
-            for (std::size_t i = 0; i < f.points.size(); ++i) {
-                EXPECT_DOUBLE_EQ(run.points[i].lat, f.points[i].lat) << i;
-                EXPECT_DOUBLE_EQ(run.points[i].lon, f.points[i].lon) << i;
-                EXPECT_FLOAT_EQ(run.points[i].depth, f.points[i].depth) << i;
-                EXPECT_EQ(run.points[i].attr, f.points[i].attr) << i;
-            }
-        }
-    }
+    ExpectEveryLayoutAlike(files, "t.gpx", import::ReadGpxFile);
 }
 
 TEST(GpxTest, AFileCutOrDamagedKeepsThePointsBeforeAndSaysWhere) {
@@ -201,13 +208,7 @@ TEST(KmlTest, EveryLayoutOfAFileGivesTheSameLines) {
         }
         return t + " ";
     };
-    struct File {
-        const char* name;
-        std::string text;
-        std::vector<Expected> points;
-        const char* note;
-    };
-    const std::vector<File> files = {
+    const std::vector<LaidFile> files = {
         {"a line with altitudes", Kml(Placemark("LineString", tuples(3, true, 11.1))),
          {{57.1, 11.1, 0, 0}, {57.2, 11.2, 0, 0}, {57.3, 11.3, 0, 0}},
          ""},
@@ -227,22 +228,7 @@ TEST(KmlTest, EveryLayoutOfAFileGivesTheSameLines) {
          {{57.1, 11.1, 0, 0}, {57.2, 11.2, 0, 0}},
          "1 track(s) of the form gx:Track were not read."},
     };
-    for (const File& f : files) {
-        for (const Layout& layout : kLayouts) {
-            SCOPED_TRACE(std::string(f.name) + ", " + layout.name);
-            TrackReaderRun run;
-            ASSERT_EQ(run.RunText("t.kml", Laid(f.text, layout), import::ReadKmlFile),
-                      ReadResult::GoOn);
-            EXPECT_EQ(run.report.end, import::FileEnd::Whole) << run.report.why.toStdString();
-            EXPECT_EQ(run.report.note.toStdString(), f.note);
-            ASSERT_EQ(run.points.size(), f.points.size());
-            for (std::size_t i = 0; i < f.points.size(); ++i) {
-                EXPECT_NEAR(run.points[i].lat, f.points[i].lat, 1e-9) << i;
-                EXPECT_NEAR(run.points[i].lon, f.points[i].lon, 1e-9) << i;
-                EXPECT_EQ(run.points[i].depth, 0.0f) << i;
-            }
-        }
-    }
+    ExpectEveryLayoutAlike(files, "t.kml", import::ReadKmlFile);
 }
 
 TEST(KmlTest, EveryTupleOfALineIsReadWithOrWithoutItsAltitude) {
