@@ -62,6 +62,10 @@ ReadReport NothingReport(const QString& why);
 //! The report of what the archive raised while a reader read: the end of the data is a cut
 //! file, any other failure an unreadable one with the system's reason.
 ReadReport FailureReport(const CArchiveException& e);
+//! Adds a whole sentence to the report's note (what the file lacks or what was left out).
+void AddNote(ReadReport& report, const QString& sentence);
+//! Drops the UTF-8 byte-order mark that may open the first line of a text file.
+void DropByteOrderMark(std::string* firstLine);
 
 //! One file's reading state; the driver makes a fresh one per file.
 struct ImportContext {
@@ -87,6 +91,8 @@ struct ImportContext {
     //! none named) and its text, so that the message can show it.
     int unreadLineNumber = 0;
     std::string unreadLine = {};
+    //! Why that line could not be read (to go in brackets); empty when not known.
+    QString unreadWhy = {};
     //! How the file ended: whole unless the reader says otherwise.
     ReadReport report = {};
     //! A reader of large files (sonar logs) tells how far it is, now and then (every few hundred

@@ -54,9 +54,10 @@ QString OneOrSeveral(bool several, const char* one, const char* withPath, const 
     return several ? uilang::Text(withPath) + path : uilang::Text(one);
 }
 
+//! Whether `type` is one of `names`, in any letter case ("Gpx" is "gpx").
 bool IsAny(const QString& type, std::initializer_list<const char*> names) {
     for (const char* name : names)
-        if (type == QLatin1String(name)) return true;
+        if (type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -86,6 +87,16 @@ ReadReport CutReport(const QString& why) {
 
 ReadReport NothingReport(const QString& why) {
     return Report(FileEnd::Nothing, why);
+}
+
+void AddNote(ReadReport& report, const QString& sentence) {
+    if (sentence.isEmpty()) return;
+    if (!report.note.isEmpty()) report.note += QLatin1Char(' ');
+    report.note += sentence;
+}
+
+void DropByteOrderMark(std::string* firstLine) {
+    if (firstLine->starts_with("\xEF\xBB\xBF")) firstLine->erase(0, 3);
 }
 
 ReadProgress::ReadProgress(ImportContext& ctx) : m_ctx(ctx) {
@@ -131,7 +142,7 @@ bool SelectionFitsNameBuffer(const QStringList& paths) {
 
 QString PathType(const QString& path) {
     const QString last = path.right(3);
-    if (last == QLatin1String(".st") || last == QLatin1String(".ST")) return path.right(2);
+    if (last.compare(QLatin1String(".st"), Qt::CaseInsensitive) == 0) return path.right(2);
     return last;
 }
 
@@ -189,33 +200,58 @@ bool HasTimes(const CBvDataArray& points) {
     return true;
 }
 
-void RemoveImpossibleAndDensePoints(CBvDataArray& points) {
-    if (points.empty()) return;
+LeftOut RemoveImpossibleAndDensePoints(CBvDataArray& points) {
+    LeftOut left;
+    if (points.empty()) return left;
     double lastLat = points[0].lat, lastLon = points[0].lon;
     for (std::size_t i = 1; i < points.size(); ++i) {
         CBvData& p = points[i];
         if (p.lat == lastLat && p.lon == lastLon) {
             p.depth = kRemoveMark;
+            ++left.repeats;
         } else {
             lastLat = p.lat;
             lastLon = p.lon;
         }
     }
     for (CBvData& p : points) {
-        if (p.depth > 14000.0f) p.depth = kRemoveMark;
-        if (p.lat == 0.0 && p.lon == 0.0) p.depth = kRemoveMark;
+        if (p.depth == kRemoveMark) continue;
+        if (p.depth > 14000.0f || (p.lat == 0.0 && p.lon == 0.0)) {
+            p.depth = kRemoveMark;
+            ++left.impossible;
+        }
     }
     RemoveMarkedPoints(points);
-    if (points.empty() || !HasTimes(points)) return;
+    if (points.empty() || !HasTimes(points)) return left;
     uint32_t reference = static_cast<uint32_t>(points[0].attr);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const auto t = static_cast<uint32_t>(points[i].attr);
-        if (t - reference < 500u)
+        if (t - reference < 500u) {
             points[i].depth = kRemoveMark;
-        else
+            ++left.dense;
+        } else {
             reference = t;
+        }
     }
     RemoveMarkedPoints(points);
+    return left;
+}
+
+QString LeftOutText(const LeftOut& left) {
+    QStringList sentences;
+    if (left.repeats > 0)
+        sentences << uilang::Text("%n sounding(s) were left out as repeats of the position "
+                                  "before.",
+                                  "", left.repeats);
+    if (left.impossible > 0)
+        sentences << uilang::Text("%n sounding(s) at 0° N 0° E or deeper than 14,000 m "
+                                  "were left out.",
+                                  "", left.impossible);
+    if (left.dense > 0)
+        sentences << uilang::Text("%n sounding(s) less than half a second after the one before "
+                                  "were left out.",
+                                  "", left.dense);
+    return sentences.join(QLatin1Char(' '));
 }
 
 void SmoothTrack(CBvDataArray& points) {
@@ -320,10 +356,10 @@ private:
     //! and corrections.
     bool CorrectAndWrite(ImportContext& ctx, const QString& selected, const QString& inputPath,
                          const QString& type);
-    //! After `inputPath` was converted: says a part read (how much, where it ends) or what the
-    //! file lacks beside its points, and keeps the selected file for the closing message.
-    void SayPartRead(const ImportContext& ctx, std::size_t pointsRead, const QString& selected,
-                     const QString& inputPath);
+    //! After `inputPath` was converted: says a part read (the soundings written, where it
+    //! ends) and what the file lacks beside its points or what was left out, and keeps the
+    //! selected file for the closing message.
+    void SayPartRead(const ImportContext& ctx, const QString& selected, const QString& inputPath);
     //! A file that gave no points: named with why, the line a text reader stopped at, or no
     //! data found.
     void SayNothingRead(const ImportContext& ctx, const QString& inputPath);
@@ -421,10 +457,20 @@ void Command::Run() {
     // Busy from here to the end, on every way out.
     m_ui.Repaint();
     m_in.busyFlag = 1;
+    // The status bar says the command ended, and the bar is emptied, on every way out; the
+    // closing message follows that.
     struct BusyScope {
         const ConvertInputs& in;
         ConvertUi& ui;
+        bool ended = false;
+        void End() {
+            if (ended) return;
+            ended = true;
+            ui.SetProgress(0);
+            ui.SetStatusText(uilang::Text(kImportEnded));
+        }
         ~BusyScope() {
+            End();
             in.busyFlag = 0;
             ui.Repaint();
         }
@@ -467,6 +513,7 @@ void Command::Run() {
                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
     }
+    busy.End();
     SayHowItWent();
 }
 
@@ -474,13 +521,12 @@ void Command::SayHowItWent() {
     QString text;
     const QString inPart = m_inPart.join(QStringLiteral("\r\n"));
     if (m_notConverted.isEmpty()) {
-        if (!m_several) ShowProgress(100);
         // A single file read in part was said with it: "done" is said of whole files only.
         if (m_several && !m_inPart.isEmpty())
             text = uilang::Text(kAllConvertedSomeInPart)
                        .arg(QString::number(m_converted), QString::number(m_selected), inPart);
         else if (m_several)
-            text = uilang::Text(kAllConverted).arg(m_converted);
+            text = uilang::Text("Conversion done: %n file(s) converted.", "", m_converted);
         else if (m_inPart.isEmpty())
             text = uilang::Text(kConversionDone);
     } else if (m_selected > 1) {
@@ -617,24 +663,28 @@ Command::Outcome Command::ConvertFile(const QString& selected, std::size_t index
     if (read == ReadResult::SkipFile) return Outcome::Next;
 
     if (!points.empty()) {
-        const std::size_t pointsRead = points.size();
-        if (CorrectAndWrite(ctx, selected, path, type))
-            SayPartRead(ctx, pointsRead, selected, path);
+        if (CorrectAndWrite(ctx, selected, path, type)) SayPartRead(ctx, selected, path);
         return m_dataTypeCancelled ? Outcome::EndCommand : Outcome::Next;
     }
     SayNothingRead(ctx, path);
     return Outcome::Next;
 }
 
-void Command::SayPartRead(const ImportContext& ctx, std::size_t pointsRead, const QString& selected,
+void Command::SayPartRead(const ImportContext& ctx, const QString& selected,
                           const QString& inputPath) {
     const ReadReport& report = ctx.report;
     QString text;
-    if (report.end != FileEnd::Whole)
-        text = uilang::Text(report.pings ? kPartPings : kPartPoints)
-                   .arg(inputPath, QString::number(pointsRead), report.why);
-    else if (!report.note.isEmpty())
+    if (report.end != FileEnd::Whole) {
+        // The soundings written, not the points or pings read: post-processing may leave out
+        // many of them.
+        text = uilang::Text("%1\r\nIt was read only in part: %n sounding(s) were written from it. "
+                            "%2",
+                            "", static_cast<int>(ctx.points.size()))
+                   .arg(inputPath, report.why);
+        if (!report.note.isEmpty()) text += QLatin1Char(' ') + report.note;
+    } else if (!report.note.isEmpty()) {
         text = uilang::Text(kConvertedWithNote).arg(inputPath, report.note);
+    }
     if (text.isEmpty()) return;
     m_inPart << selected;
     Say(m_prompts, text, QStringLiteral("Marevo"), // notr
@@ -659,11 +709,16 @@ void Command::SayNothingRead(const ImportContext& ctx, const QString& path) {
             ctx.unreadLine.data(),
             static_cast<qsizetype>(std::min<std::size_t>(ctx.unreadLine.size(), kShownLength)));
         if (ctx.unreadLine.size() > kShownLength) line += QStringLiteral("...");
-        Say(m_prompts,
-            uilang::Text(kNoLineRead).arg(path, QString::number(ctx.unreadLineNumber), line));
+        const QString which =
+            ctx.unreadWhy.isEmpty()
+                ? uilang::Text(kLineNotReadWhyUnknown).arg(ctx.unreadLineNumber).arg(line)
+                : uilang::Text(kLineNotRead).arg(ctx.unreadLineNumber).arg(ctx.unreadWhy, line);
+        Say(m_prompts, uilang::Text(kNoLineRead).arg(path, which));
         return;
     }
-    Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, path));
+    // Every file that gave nothing is named, with why as far as it is known.
+    Say(m_prompts, uilang::Text(kNoDataSeveral) + path + QStringLiteral("\r\n") +
+                       uilang::Text("It holds no soundings that could be read."));
 }
 
 bool Command::OutputHeld(const QString& outPath) {
@@ -703,7 +758,10 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
                               const QString& type) {
     CBvDataArray& points = ctx.points;
     const QString outPath = OutputPath(selected);
-    RemoveImpossibleAndDensePoints(points);
+    const LeftOut left = RemoveImpossibleAndDensePoints(points);
+    // A sonar log's pings are samples at the sounder's rate, many to each position fix: the
+    // pings at one position and close in time are its sampling, not soundings of their own.
+    if (!ctx.report.pings) AddNote(ctx.report, LeftOutText(left));
     KeepDrawn();
 
     const int tideMode = m_in.askTide && !IsKmlOrShp(m_selectionType) ? m_tide.m_mode : 0;
@@ -745,7 +803,13 @@ bool Command::CorrectAndWrite(ImportContext& ctx, const QString& selected, const
         }
     }
     if (points.empty()) {
-        Say(m_prompts, OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, inputPath));
+        // Every sounding read was left out: said with why.
+        const QString why = LeftOutText(left);
+        Say(m_prompts,
+            why.isEmpty() ? OneOrSeveral(m_several, kNoDataOne, kNoDataSeveral, inputPath)
+                          : uilang::Text(kNoDataSeveral) + inputPath + QStringLiteral("\r\n") + why,
+            QStringLiteral("Marevo"), // notr
+            platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
 

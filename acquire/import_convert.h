@@ -55,33 +55,33 @@ inline constexpr const char* kTideAbortedSeveral =
 inline constexpr const char* kNoDataOne = QT_TRANSLATE_NOOP("uilang", "No data found.");
 inline constexpr const char* kNoDataSeveral =
     QT_TRANSLATE_NOOP("uilang", "No data found in file: \r\n");
-//! A text file none of whose first lines could be read: the file, the line's number and text.
+//! A text file none of whose first lines could be read: the file, then which line and why.
 inline constexpr const char* kNoLineRead = QT_TRANSLATE_NOOP(
-    "uilang", "No data found in file: \r\n%1\r\nLine %2 could not be read: %3\r\nEach line should "
-              "hold latitude,longitude,depth separated by commas, in decimal degrees and metres "
-              "with a decimal point, such as 58.249,11.948,2.0; semicolons and decimal commas "
-              "(58,249;11,948;2,0) are not read. A first line of column names is passed over.");
-//! A file of which only a part was read and converted: the file, how many of its pings or
-//! points were converted, and where it ends or why it could not be read further.
-inline constexpr const char* kPartPings =
-    QT_TRANSLATE_NOOP("uilang", "%1\r\nOnly %2 of its pings were converted. %3");
-inline constexpr const char* kPartPoints =
-    QT_TRANSLATE_NOOP("uilang", "%1\r\nOnly %2 of its points were converted. %3");
-//! A file converted whole that lacks something beside its points: the file, then what.
+    "uilang", "No data found in file: \r\n%1\r\n%2\r\nEach line should hold latitude,longitude,depth "
+              "separated by commas, in decimal degrees and metres with a decimal point, such as "
+              "58.249,11.948,2.0; semicolons and decimal commas (58,249;11,948;2,0) are not read. "
+              "A first line may name the columns (latitude, longitude and depth, or y, x and z) "
+              "in any order.");
+//! The line of a text file named: its number, why (in brackets) and its text.
+inline constexpr const char* kLineNotRead =
+    QT_TRANSLATE_NOOP("uilang", "Line %1 could not be read (%2): %3");
+inline constexpr const char* kLineNotReadWhyUnknown =
+    QT_TRANSLATE_NOOP("uilang", "Line %1 could not be read: %2");
+//! A file converted whole that lacks something beside its points or left some out: the file,
+//! then what.
 inline constexpr const char* kConvertedWithNote =
     QT_TRANSLATE_NOOP("uilang", "%1 was converted. %2");
-//! The end of a command over several files that all were converted.
-inline constexpr const char* kAllConverted =
-    QT_TRANSLATE_NOOP("uilang", "Conversion done: %1 files converted.");
 //! The end of a command over several files of which some were not converted, listed after it.
 inline constexpr const char* kSomeNotConverted =
-    QT_TRANSLATE_NOOP("uilang", "%1 of %2 files were converted. Not converted:\r\n%3");
+    QT_TRANSLATE_NOOP("uilang", "Converted: %1 of %2 files. Not converted:\r\n%3");
 //! The end of a command over several files that all were converted, some only in part (listed).
 inline constexpr const char* kAllConvertedSomeInPart =
-    QT_TRANSLATE_NOOP("uilang", "%1 of %2 files were converted, these only in part:\r\n%3");
+    QT_TRANSLATE_NOOP("uilang", "Converted: %1 of %2 files, of these only in part:\r\n%3");
 //! Added to kSomeNotConverted: the files converted only in part.
 inline constexpr const char* kConvertedInPart =
     QT_TRANSLATE_NOOP("uilang", "Converted only in part:\r\n%1");
+//! The status bar once the command has ended.
+inline constexpr const char* kImportEnded = QT_TRANSLATE_NOOP("uilang", "Import ended.");
 
 //! The extensions the selection check accepts, packed into one string.
 inline constexpr const char* kPackedExtensions =
@@ -106,7 +106,7 @@ QString SelectionType(const QStringList& paths);
 bool TypeAccepted(const QString& type);
 //! KML and shapefiles carry no depths to correct: no questions or tide dialog for them.
 bool IsKmlOrShp(const QString& type);
-//! The type of one path: its last three characters, "st"/"ST" for ".st"/".ST".
+//! The type of one path: its last three characters, the last two for ".st" in any case.
 QString PathType(const QString& path);
 
 using Reader = ReadResult (*)(ImportContext&);
@@ -119,10 +119,18 @@ Reader ReaderFor(const QString& type);
 //! extension (if any) replaced by ".mvd", so a .dat gives the recording's folder name beside it.
 QString OutputPath(const QString& selected);
 
+//! The points post-processing left out, by why.
+struct LeftOut {
+    int repeats = 0;    //!< at the position of the point before
+    int impossible = 0; //!< at 0/0 or deeper than 14,000 m
+    int dense = 0;      //!< less than 500 ms after the last one kept
+};
 //! Post-processing steps up to the time thinning: duplicate positions, depths over 14,000,
 //! points at 0/0 and points less than 500 ms after the last kept one (timed data only) are
 //! removed; the order stays.
-void RemoveImpossibleAndDensePoints(CBvDataArray& points);
+LeftOut RemoveImpossibleAndDensePoints(CBvDataArray& points);
+//! What was left out, as whole sentences; empty when nothing was.
+QString LeftOutText(const LeftOut& left);
 //! Removes the points whose depth is kRemoveMark, keeping the order.
 void RemoveMarkedPoints(CBvDataArray& points);
 //! Fewer than two points without a time: the data has times.

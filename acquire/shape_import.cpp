@@ -73,11 +73,22 @@ ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
     std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(ctx.path.c_str(), "rb", &hooks));
     int column = -1;
     DBFFieldType columnType = FTInvalid;
-    if (dbf && DBFGetFieldCount(dbf.get()) > 0) {
+    if (!dbf) {
+        AddNote(ctx.report, uilang::Text("Its attribute table (.dbf) is missing or cannot be "
+                                         "read: every point was given the depth 0 m."));
+    } else if (DBFGetFieldCount(dbf.get()) > 0) {
         const ShpDbGrid grid = BuildShpDbGrid(dbf.get());
         if (chooser) column = chooser->ChooseColumn(grid);
-        if (column >= DBFGetFieldCount(dbf.get()) || DBFGetRecordCount(dbf.get()) != shapes)
+        if (column >= DBFGetFieldCount(dbf.get())) column = -1;
+        if (column >= 0 && DBFGetRecordCount(dbf.get()) != shapes) {
+            AddNote(ctx.report,
+                    uilang::Text("Its attribute table (.dbf) holds %1 rows for %2 shapes, so its "
+                                 "depths cannot be matched to them: every point was given the "
+                                 "depth 0 m.")
+                        .arg(DBFGetRecordCount(dbf.get()))
+                        .arg(shapes));
             column = -1;
+        }
         if (column >= 0) columnType = DBFGetFieldInfo(dbf.get(), column, nullptr, nullptr, nullptr);
     }
 
@@ -98,11 +109,14 @@ ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
             ctx.points.Add(p);
         }
     }
-    if (unread > 0)
-        ctx.report = CutReport(uilang::Text("%1 of its %2 shapes could not be read (the file is "
+    if (unread > 0) {
+        const QString note = ctx.report.note;
+        ctx.report = CutReport(uilang::Text("Shapes that could not be read: %1 of %2 (the file is "
                                             "cut short or damaged).")
                                    .arg(unread)
                                    .arg(shapes));
+        ctx.report.note = note;
+    }
     return ReadResult::GoOn;
 }
 

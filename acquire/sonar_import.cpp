@@ -172,7 +172,8 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
         if (e.m_cause == CArchiveException::endOfFile)
             ctx.report.why = uilang::Text("The channel ends within its first ping's header.");
         ctx.report.pings = true;
-        return ReadResult::EndFileLoop;
+        // One channel's failure is its own: the next file follows.
+        return ReadResult::GoOn;
     }
     son::RecordLayout layout;
     if (son::LayoutFromFirstRecord(header.data(), &layout) == son::LayoutResult::OldFormat) {
@@ -317,7 +318,11 @@ ReadResult ReadXtf(ImportContext& ctx) {
         for (;;) {
             progress.Tell();
             if (ar.BytesLeft() < kPingHeader) {
-                if (ar.BytesLeft() > 0) cut();
+                if (ar.BytesLeft() > 0)
+                    cut();
+                else if (pingNumber == 0)
+                    ctx.report = NothingReport(
+                        uilang::Text("The file holds its file header and no pings."));
                 break;
             }
             ar.Read(ping, kPingHeader);

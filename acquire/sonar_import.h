@@ -41,9 +41,10 @@ void ApplyBottomTypeMeans(CBvDataArray& points, const std::vector<double>& first
 QString RecordingChannelPath(const QString& datPath, bool allowOtherBeams);
 
 //! A sonar channel file; the hardness and vegetation of its points are filled from the energies
-//! before it returns. EndFileLoop when the file is shorter than 62 bytes; EndCommand (after
-//! its message) for the old format without depths and, unless non-200 kHz channels are allowed,
-//! for a channel of another frequency. A short or malformed record ends the file quietly.
+//! before it returns. A file shorter than its first ping's header gives nothing and says why (the
+//! next file follows); EndCommand (after its message) for the old format without depths and,
+//! unless non-200 kHz channels are allowed, for a channel of another frequency. A short or
+//! malformed record ends the file with the points before it, and the report says where.
 ReadResult ReadSonarChannel(ImportContext& ctx);
 
 //! An XTF log: one point per ping from the ping header, two channels of one-byte samples.

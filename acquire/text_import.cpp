@@ -10,6 +10,7 @@
 #include "waypoints/parse_double.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -67,17 +68,6 @@ bool InOpenRange(double v, double lo, double hi) {
     return v > lo && v < hi;
 }
 
-//! Latitude, longitude and depth of a plain sounding line with at least two commas.
-void PlainFields(std::string_view line, const CArray<int>& commas, double* lat, double* lon,
-                 double* depth) {
-    *lat = ParseDouble(Field(line, commas, 1));
-    *lon = ParseDouble(Field(line, commas, 2));
-    // With exactly two commas the depth is the rest of the line, else the third field.
-    *depth = commas.GetSize() == 2
-                 ? ParseDouble(line.substr(static_cast<std::size_t>(commas[1]) + 1))
-                 : ParseDouble(Field(line, commas, 3));
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -88,45 +78,113 @@ std::string_view TrimmedField(std::string_view text) {
     return text;
 }
 
-//! A decimal number with a decimal point, such as -8.1234 or 58.249, blanks around it allowed:
-//! the form of a latitude or longitude in decimal degrees.
-bool IsDecimalNumber(std::string_view field) {
-    field = TrimmedField(field);
-    if (!field.empty() && (field.front() == '-' || field.front() == '+')) field.remove_prefix(1);
-    int digits = 0;
-    int points = 0;
-    for (const char c : field) {
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.')
-            ++points;
-        else
-            return false;
-    }
-    return digits > 0 && points == 1;
+//! A field without the blanks around it and without the double quotes some writers put
+//! around every field.
+std::string_view BareField(std::string_view text) {
+    text = TrimmedField(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = TrimmedField(text.substr(1, text.size() - 2));
+    return text;
 }
 
-//! Whether a line with two commas or more can be the first sounding of a file: its latitude,
-//! longitude and depth are set then. Latitude and longitude are decimal numbers of any length;
-//! a line whose first comma stands at character 7 to 29 is read by the leading numbers of its
-//! fields, as files have always been.
-bool IsFirstSounding(std::string_view line, const CArray<int>& commas, double* lat, double* lon,
-                     double* depth) {
-    const int c0 = commas[0];
-    const bool leadingNumbers = c0 >= 7 && c0 < 30 && line.size() < 100;
-    if (!leadingNumbers &&
-        !(IsDecimalNumber(Field(line, commas, 1)) && IsDecimalNumber(Field(line, commas, 2))))
-        return false;
-    PlainFields(line, commas, lat, lon, depth);
-    const bool lonOk = InOpenRange(*lon, -185.0, -0.00001) || InOpenRange(*lon, 0.00001, 185.0);
-    const bool latOk = InOpenRange(*lat, -91.0, -0.00001) || InOpenRange(*lat, 0.00001, 91.0);
-    return lonOk && latOk && InOpenRange(*depth, -3000.0, 3000.0);
+//! Whether the whole of `field` is a number: a sign, digits with at most one decimal point and
+//! an exponent. A latitude or longitude in decimal degrees also has its decimal point, so that
+//! a count or a number cut at a decimal comma is not taken for one.
+bool IsWholeNumber(std::string_view field, bool decimalPoint) {
+    std::size_t i = 0;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
+    int digits = 0;
+    int points = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && points == 0)
+            ++points;
+        else
+            break;
+    }
+    if (digits == 0 || (decimalPoint && points == 0)) return false;
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+        ++i;
+        if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
+        const std::size_t exponent = i;
+        while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
+        if (i == exponent) return false;
+    }
+    return i == field.size();
+}
+
+//! The columns of latitude, longitude and depth (1-based fields).
+struct Columns {
+    int lat = 1;
+    int lon = 2;
+    int depth = 3;
+};
+
+//! Why a line gave no sounding.
+enum class Fault { None, Missing, NotANumber, OutOfRange };
+enum class Value { Latitude, Longitude, Depth };
+
+struct LineCheck {
+    Fault fault = Fault::None;
+    Value value = Value::Latitude;
+};
+
+//! Checks a sounding line as every line is checked: its latitude, longitude and depth are
+//! there, are numbers and lie in their ranges; they are set then. With the layout latitude,
+//! longitude, depth and exactly two commas the depth is the rest of the line, as the third
+//! field is.
+LineCheck CheckSounding(std::string_view line, const CArray<int>& commas, const Columns& columns,
+                        double* lat, double* lon, double* depth) {
+    const struct {
+        Value value;
+        int column;
+        double* to;
+    } wanted[3] = {{Value::Latitude, columns.lat, lat},
+                   {Value::Longitude, columns.lon, lon},
+                   {Value::Depth, columns.depth, depth}};
+    for (const auto& w : wanted) {
+        const std::string_view field = BareField(Field(line, commas, w.column));
+        if (field.empty()) return {Fault::Missing, w.value};
+        if (!IsWholeNumber(field, w.value != Value::Depth)) return {Fault::NotANumber, w.value};
+        *w.to = ParseDouble(field);
+    }
+    if (!(InOpenRange(*lat, -91.0, -0.00001) || InOpenRange(*lat, 0.00001, 91.0)))
+        return {Fault::OutOfRange, Value::Latitude};
+    if (!(InOpenRange(*lon, -185.0, -0.00001) || InOpenRange(*lon, 0.00001, 185.0)))
+        return {Fault::OutOfRange, Value::Longitude};
+    if (!InOpenRange(*depth, -3000.0, 3000.0)) return {Fault::OutOfRange, Value::Depth};
+    return {};
+}
+
+//! Why a line gave no sounding, to go in brackets.
+QString FaultText(const LineCheck& check) {
+    switch (check.fault) {
+    case Fault::Missing:
+        return check.value == Value::Latitude    ? uilang::Text("the latitude is missing")
+               : check.value == Value::Longitude ? uilang::Text("the longitude is missing")
+                                                 : uilang::Text("the depth is missing");
+    case Fault::NotANumber:
+        return check.value == Value::Latitude
+                   ? uilang::Text("the latitude is not a number with a decimal point")
+               : check.value == Value::Longitude
+                   ? uilang::Text("the longitude is not a number with a decimal point")
+                   : uilang::Text("the depth is not a number");
+    case Fault::OutOfRange:
+        return check.value == Value::Latitude    ? uilang::Text("the latitude is out of range")
+               : check.value == Value::Longitude ? uilang::Text("the longitude is out of range")
+                                                 : uilang::Text("the depth is out of range");
+    case Fault::None:
+        break;
+    }
+    return {};
 }
 
 //! A line of column names or a title: no field of it begins with a number.
 bool IsLineOfNames(std::string_view line, const CArray<int>& commas) {
     for (int k = 1; k <= commas.GetSize() + 1; ++k) {
-        const std::string_view f = TrimmedField(Field(line, commas, k));
+        const std::string_view f = BareField(Field(line, commas, k));
         if (f.empty()) continue;
         const char c = f.front();
         if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return false;
@@ -134,41 +192,106 @@ bool IsLineOfNames(std::string_view line, const CArray<int>& commas) {
     return !TrimmedField(line).empty();
 }
 
+//! A column's name as compared: its leading letters in lower case ("Depth (m)" is "depth").
+std::string NameOf(std::string_view field) {
+    std::string name;
+    for (const char c : BareField(field)) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return name;
+}
+
+//! The columns a line of names names: latitude, lat or y; longitude, lon, long or x; depth or
+//! z; in any order, other columns beside them. A column named latitude, longitude or depth is
+//! taken before one named y, x or z. False when one of the three is not named.
+bool ColumnsNamed(std::string_view line, const CArray<int>& commas, Columns* columns) {
+    int found[3][2] = {{0, 0}, {0, 0}, {0, 0}}; // [value][by its name, by its axis]
+    const auto take = [](int& slot, int k) {
+        if (slot == 0) slot = k;
+    };
+    for (int k = 1; k <= commas.GetSize() + 1; ++k) {
+        const std::string name = NameOf(Field(line, commas, k));
+        if (name == "latitude" || name == "lat") take(found[0][0], k);
+        if (name == "y") take(found[0][1], k);
+        if (name == "longitude" || name == "lon" || name == "long") take(found[1][0], k);
+        if (name == "x") take(found[1][1], k);
+        if (name == "depth") take(found[2][0], k);
+        if (name == "z") take(found[2][1], k);
+    }
+    int column[3] = {0, 0, 0};
+    for (int v = 0; v < 3; ++v) {
+        column[v] = found[v][0] != 0 ? found[v][0] : found[v][1];
+        if (column[v] == 0) return false;
+    }
+    *columns = {column[0], column[1], column[2]};
+    return true;
+}
+
+//! A line's text as a message shows it: at most 80 characters.
+QString ShownLine(const std::string& line) {
+    constexpr std::size_t kShownLength = 80;
+    QString shown = QString::fromUtf8(
+        line.data(), static_cast<qsizetype>(std::min<std::size_t>(line.size(), kShownLength)));
+    if (line.size() > kShownLength) shown += QStringLiteral("...");
+    return shown;
+}
+
 //! The lines looked at for the first sounding.
 constexpr int kFirstLinesLookedAt = 100;
 
 ReadResult ReadPlainSoundings(ImportContext& ctx, std::string line, CArray<int>& commas) {
-    // The first sounding: the first line among the first 100 that passes the checks. Lines of
-    // column names or titles and blank lines before it are passed over, and so are lines of
-    // fewer than two commas and one line of two commas that does not pass; the first line of
-    // data that could not be read is the one named when none passes.
+    // The first sounding: the first line among the first 100 that passes the checks. Titles and
+    // blank lines before it are passed over, and so is one line of data that does not pass; a
+    // line of names with two commas or more names the columns. The first line of data that
+    // could not be read is the one named when none passes.
     int number = 1;
     int textLine = 0; // the first line with any text
     std::string firstText;
     int failed = 0; // the first line of data that could not be read
     std::string failedText;
-    bool passedOne = false; // a line of two commas that does not pass was passed over
+    LineCheck failedCheck;
+    int unread = 0;         // lines of data that gave no sounding
+    bool passedOne = false; // a line of data that does not pass was passed over
+    bool named = false;     // a line of names gave the columns
+    Columns columns;
     double lat = 0.0, lon = 0.0, depth = 0.0;
     bool found = false;
+    const auto unreadLine = [&](const LineCheck& check) {
+        ++unread;
+        if (failed) return;
+        failed = number;
+        failedText = line;
+        failedCheck = check;
+    };
     for (;;) {
         if (!textLine && !TrimmedField(line).empty()) {
             textLine = number;
             firstText = line;
         }
-        if (commas.GetSize() >= 2 && IsFirstSounding(line, commas, &lat, &lon, &depth)) {
-            found = true;
-            break;
-        }
         const bool names = IsLineOfNames(line, commas);
-        if (!names && !TrimmedField(line).empty()) {
-            if (!failed) {
-                failed = number;
-                failedText = line;
+        if (names && commas.GetSize() >= 2 && !named && !failed) {
+            if (!ColumnsNamed(line, commas, &columns)) {
+                ctx.report = NothingReport(
+                    uilang::Text("Its line %1, \"%2\", names its columns, but not the columns "
+                                 "read: latitude (latitude, lat or y), longitude (longitude, lon, "
+                                 "long or x) and depth (depth or z), in any order and beside "
+                                 "others. A file without such a line is read as "
+                                 "latitude,longitude,depth.")
+                        .arg(number)
+                        .arg(ShownLine(line)));
+                return ReadResult::GoOn;
             }
-            if (commas.GetSize() >= 2) {
-                if (passedOne) break;
-                passedOne = true;
+            named = true;
+        } else if (!names && !TrimmedField(line).empty()) {
+            const LineCheck check = CheckSounding(line, commas, columns, &lat, &lon, &depth);
+            if (check.fault == Fault::None) {
+                found = true;
+                break;
             }
+            unreadLine(check);
+            if (passedOne) break;
+            passedOne = true;
         }
         if (number >= kFirstLinesLookedAt || !ctx.ar.ReadTextLine(&line)) break;
         ++number;
@@ -177,6 +300,7 @@ ReadResult ReadPlainSoundings(ImportContext& ctx, std::string line, CArray<int>&
     if (!found) {
         ctx.unreadLineNumber = failed ? failed : textLine;
         ctx.unreadLine = failed ? std::move(failedText) : std::move(firstText);
+        if (failed) ctx.unreadWhy = FaultText(failedCheck);
         return ReadResult::GoOn;
     }
 
@@ -193,11 +317,26 @@ ReadResult ReadPlainSoundings(ImportContext& ctx, std::string line, CArray<int>&
 
     append(lat, lon, depth);
 
+    // Every further line is checked as the first was; a line that fails gives no sounding and
+    // is counted, the first of them named.
     while (ctx.ar.ReadTextLine(&line)) {
-        if (FindCommas(commas, line) < 2) continue; // no sounding on this line
-        PlainFields(line, commas, &lat, &lon, &depth);
-        if (lat == 0.0 && lon == 0.0) continue;
-        append(lat, lon, depth);
+        ++number;
+        if (TrimmedField(line).empty()) continue;
+        FindCommas(commas, line);
+        const LineCheck check = CheckSounding(line, commas, columns, &lat, &lon, &depth);
+        if (check.fault == Fault::None)
+            append(lat, lon, depth);
+        else
+            unreadLine(check);
+    }
+    if (unread > 0) {
+        QString note = uilang::Text("Line %1 could not be read (%2): \"%3\".")
+                           .arg(failed)
+                           .arg(FaultText(failedCheck), ShownLine(failedText));
+        if (unread > 1)
+            note += QStringLiteral(" ") +
+                    uilang::Text("In all, %n line(s) gave no sounding.", "", unread);
+        AddNote(ctx.report, note);
     }
     return ReadResult::GoOn;
 }
@@ -247,6 +386,7 @@ namespace {
 ReadResult ReadTextLines(ImportContext& ctx) {
     std::string line;
     if (!ctx.ar.ReadTextLine(&line)) return ReadResult::GoOn;
+    DropByteOrderMark(&line);
     CArray<int> commas;
     const int count = FindCommas(commas, line);
     if (count >= 11 && line.size() >= 21) {
@@ -351,8 +491,11 @@ ReadResult ReadNmeaLog(ImportContext& ctx) {
     int depths = 0; // depth sentences with a depth
     CBvData& p = ctx.scratch;
     std::string line;
+    bool firstLine = true;
     try {
         while (ctx.ar.ReadTextLine(&line)) {
+            if (firstLine) DropByteOrderMark(&line);
+            firstLine = false;
             if (nmea::HasType(line, posId)) {
                 const nmea::Fix fix = nmea::ParsePosition(line, posKind);
                 if (fix.lat != 0.0 && fix.lon != 0.0 && std::fabs(fix.lat) < 9100.0 &&
@@ -401,11 +544,11 @@ ReadResult ReadNmeaLog(ImportContext& ctx) {
     }
     if (ctx.points.IsEmpty() && ctx.ar.Position() > 0)
         ctx.report = NothingReport(
-            uilang::Text("It holds %1 %2 sentences with a position and %3 %4 sentences "
-                         "with a depth; a sounding is a position followed by a depth. "
-                         "The sentences read are chosen in Settings > Import Settings.")
-                .arg(QString::number(fixes), SentenceType(posId), QString::number(depths),
-                     SentenceType(depthId)));
+            uilang::Text("Position sentences (%1) in it: %2; depth sentences (%3): %4. A "
+                         "sounding is a position followed by a depth. The sentences read are "
+                         "chosen in Settings > Import Settings.")
+                .arg(SentenceType(posId), QString::number(fixes), SentenceType(depthId),
+                     QString::number(depths)));
     return ReadResult::GoOn;
 }
 

@@ -165,7 +165,12 @@ ReadResult ReadStTrack(ImportContext& ctx) {
         ctx.report = FailureReport(e);
         return ReadResult::GoOn;
     }
-    if (cut) ctx.report = EndsBeforeCount(static_cast<int64_t>(records));
+    if (cut)
+        ctx.report = EndsBeforeCount(static_cast<int64_t>(records));
+    else if (ctx.points.IsEmpty())
+        ctx.report = NothingReport(
+            uilang::Text("It holds no track points: the track is empty, or the file is not a "
+                         "Selvang track."));
     return ReadResult::GoOn;
 }
 

@@ -6,12 +6,15 @@
 #include "platform/ui_text.h"
 #include "waypoints/parse_double.h"
 
+#include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <iterator>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -23,76 +26,6 @@ namespace {
 
 constexpr double kFeetToMetres = 0.3048;
 constexpr std::size_t kNpos = std::string::npos;
-
-bool Has(std::string_view text, std::string_view what) {
-    return text.find(what) != kNpos;
-}
-
-//! How often `what` occurs in `text`.
-int CountOf(std::string_view text, std::string_view what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != kNpos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
-//! Watches a text file's pieces for its closing tag (which a piece may split) and counts the
-//! elements of other kinds than the reader reads.
-class TextScan {
-public:
-    TextScan(std::string_view opening, std::string_view closing)
-        : m_opening(opening), m_closing(closing) {}
-
-    void Piece(std::string_view piece) {
-        std::string joined = m_tail;
-        joined.append(piece);
-        if (Has(joined, m_opening)) m_opened = true;
-        if (Has(joined, m_closing)) m_closed = true;
-        for (std::size_t k = 0; k < std::size(m_kinds); ++k)
-            m_counts[k] += CountOf(joined, m_kinds[k]) - CountOf(m_tail, m_kinds[k]);
-        FindDepthElement(joined);
-        const std::size_t keep = std::min<std::size_t>(kTail, joined.size());
-        m_tail = joined.substr(joined.size() - keep);
-    }
-
-    //! Whether the file's root element began (a file of another kind has none).
-    bool Opened() const { return m_opened; }
-    bool Closed() const { return m_closed; }
-    int Count(std::size_t kind) const { return m_counts[kind]; }
-    //! The first element whose name ends in "depth" (any case), as "<name>"; empty when none.
-    const std::string& DepthElement() const { return m_depthElement; }
-
-    static constexpr std::size_t kWaypoints = 0;
-    static constexpr std::size_t kRoutePoints = 1;
-    static constexpr std::size_t kPlacemarkPoints = 2;
-
-private:
-    static constexpr std::size_t kTail = 40;
-
-    void FindDepthElement(std::string_view text) {
-        if (!m_depthElement.empty()) return;
-        std::string lower(text);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        for (std::size_t at = lower.find("depth>"); at != kNpos;
-             at = lower.find("depth>", at + 6)) {
-            const std::size_t open = lower.rfind('<', at);
-            if (open == kNpos || open + 1 >= lower.size() || lower[open + 1] == '/') continue;
-            const std::string_view name = text.substr(open + 1, at + 5 - (open + 1));
-            if (name.find_first_of(" \t\r\n>") != kNpos) continue;
-            m_depthElement = "<" + std::string(name) + ">";
-            return;
-        }
-    }
-
-    const std::string_view m_opening;
-    const std::string_view m_closing;
-    const std::string_view m_kinds[3] = {"<wpt", "<rtept", "<Point>"};
-    int m_counts[3] = {0, 0, 0};
-    std::string m_tail;
-    bool m_opened = false;
-    bool m_closed = false;
-    std::string m_depthElement;
-};
 
 //! The number at `pos` of `text`, 0 when `pos` lies beyond it.
 double NumberAt(std::string_view text, std::size_t pos) {
@@ -133,224 +66,235 @@ void AddPoint(ImportContext& ctx, double lat, double lon, double depth, int32_t 
 }
 
 // ---------------------------------------------------------------------------------------------
-// GPX
+// GPX and KML, read by their elements
 
-//! Reads a text in pieces as a line reader with a buffer of 10,000 characters does: up to and
-//! including the next line feed, at most 9,999 characters. Carriage returns are dropped.
-class PieceReader {
-public:
-    static constexpr std::size_t kMaxPiece = 9999;
-
-    explicit PieceReader(CArchive& ar) : m_ar(ar) {}
-
-    bool Next(std::string* piece) {
-        piece->clear();
-        bool any = false;
-        while (!m_end && piece->size() < kMaxPiece && m_ar.BytesLeft() > 0) {
-            char c = 0;
-            try {
-                c = static_cast<char>(m_ar.ReadUInt8());
-            } catch (const CArchiveException& e) {
-                // an input of unknown size (a pipe) ends here; its last piece still counts
-                if (e.m_cause != CArchiveException::endOfFile) throw;
-                m_end = true;
-                break;
+//! The whole file as bytes; a read the system refused ends them there and is reported.
+QByteArray ReadAllBytes(ImportContext& ctx) {
+    QByteArray bytes;
+    CArchive& ar = ctx.ar;
+    try {
+        constexpr uint64_t kChunk = uint64_t(1) << 20;
+        for (;;) {
+            const uint64_t left = ar.BytesLeft();
+            if (left == 0) break;
+            if (left == std::numeric_limits<uint64_t>::max()) {
+                // an input of unknown size (a pipe) is read to its end byte by byte
+                try {
+                    bytes.append(static_cast<char>(ar.ReadUInt8()));
+                } catch (const CArchiveException& e) {
+                    if (e.m_cause != CArchiveException::endOfFile) throw;
+                    break;
+                }
+                continue;
             }
-            any = true;
-            if (c == '\r') continue;
-            piece->push_back(c);
-            if (c == '\n') break;
+            const auto n = static_cast<qsizetype>(std::min(left, kChunk));
+            const qsizetype at = bytes.size();
+            bytes.resize(at + n);
+            ar.Read(bytes.data() + at, static_cast<std::size_t>(n));
         }
-        return any;
+    } catch (const CArchiveException& e) {
+        ctx.report = FailureReport(e);
+    }
+    return bytes;
+}
+
+//! An element's name without its namespace prefix.
+QStringView LocalName(QStringView qualified) {
+    const qsizetype colon = qualified.indexOf(QLatin1Char(':'));
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
+//! A reader over the file's elements. Prefixes are taken as written (a writer's undeclared
+//! prefix does not stop the reading); the names compared are the qualified ones as written.
+class Elements {
+public:
+    explicit Elements(const QByteArray& bytes) : m_xml(bytes) {
+        m_xml.setNamespaceProcessing(false);
+    }
+
+    QXmlStreamReader& Xml() { return m_xml; }
+    //! The text of the element just opened, up to its end (its children's text included).
+    QString Text() {
+        return m_xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    //! Whether the file ended before its root closed.
+    bool EndedEarly() const {
+        return m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+    }
+    //! Why the reading stopped before the end of the file (a whole sentence); empty when the
+    //! file was read whole.
+    QString Damage(const QString& endsEarly) const {
+        if (!m_xml.hasError()) return {};
+        if (EndedEarly()) return endsEarly;
+        return uilang::Text("The file is damaged in its line %1: its elements are not well formed "
+                            "there.")
+            .arg(m_xml.lineNumber());
     }
 
 private:
-    CArchive& m_ar;
-    bool m_end = false;
+    QXmlStreamReader m_xml;
 };
 
-// The first two quoted values of `text`; false when it has fewer.
-bool QuotedPair(std::string_view text, double* first, double* second) {
-    const std::size_t q1 = text.find('"');
-    if (q1 == kNpos) return false;
-    const std::size_t q2 = text.find('"', q1 + 1);
-    if (q2 == kNpos) return false;
-    const std::size_t q3 = text.find('"', q2 + 1);
-    if (q3 == kNpos) return false;
-    *first = NumberAt(text, q1 + 1);
-    *second = NumberAt(text, q3 + 1);
-    return true;
-}
-
-//! Longitude comes first when "lon" occurs before "lat", both found after the first character.
-bool LongitudeFirst(std::string_view text) {
-    const std::size_t lat = text.find("lat");
-    const std::size_t lon = text.find("lon");
-    return lat != kNpos && lon != kNpos && lat >= 1 && lon >= 1 && lon < lat;
-}
-
-//! The number between the first '>' and the next '<' of a line.
-double TaggedValue(std::string_view line) {
-    const std::size_t gt = line.find('>');
-    return gt == kNpos ? 0.0 : NumberAt(line, gt + 1);
-}
-
-bool DecideGpxHundredths(const std::string& path) {
-    platform::FileHandle file = platform::FileHandle::OpenForReading(QString::fromStdString(path));
-    if (!file.IsOpen()) return false;
-    try {
-        CArchive ar(file.Fd(), CArchive::load);
-        PieceReader reader(ar);
-        std::string piece;
-        while (reader.Next(&piece)) {
-            if (GpxLineMarksHundredths(piece)) return true;
-            if (Has(piece, "<trkpt")) return false;
-        }
-    } catch (const CArchiveException&) {}
-    return false;
+//! A number of an element's text or attribute; false when it is none.
+bool NumberOf(QStringView text, double* value) {
+    bool ok = false;
+    *value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(*value);
 }
 
 class GpxReader {
 public:
-    GpxReader(ImportContext& ctx, bool hundredths) : m_ctx(ctx), m_hundredths(hundredths) {}
+    explicit GpxReader(ImportContext& ctx) : m_ctx(ctx) {}
 
-    void Piece(const std::string& piece) {
-        if (piece.size() > 600)
-            WholeText(piece);
-        else if (piece.size() >= 7)
-            Line(piece);
+    void Read(Elements& elements) {
+        QXmlStreamReader& xml = elements.Xml();
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                if (m_inPoint && LocalName(xml.qualifiedName()) == QLatin1String("trkpt"))
+                    EndPoint();
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement) continue;
+            const QString qualified = xml.qualifiedName().toString();
+            const QStringView name = LocalName(qualified);
+            if (!m_root) {
+                m_root = true;
+                if (name != QLatin1String("gpx")) {
+                    m_notGpx = true;
+                    return;
+                }
+            }
+            if (!m_seenPoint && xml.attributes()
+                                    .value(QLatin1String("creator"))
+                                    .startsWith(QLatin1String("Selvang PC")))
+                m_hundredths = true;
+            if (name == QLatin1String("wpt")) ++m_waypoints;
+            if (name == QLatin1String("rtept")) ++m_routePoints;
+            if (name == QLatin1String("trkpt")) {
+                StartPoint(xml.attributes());
+            } else if (qualified == QLatin1String("h:version") && !m_seenPoint) {
+                if (elements.Text() == QLatin1String("2")) m_hundredths = true;
+            } else if (m_inPoint) {
+                PointChild(elements, qualified, name);
+            }
+        }
+        m_damage = elements.Damage(m_inPoint ? uilang::Text("The file ends within a track point.")
+                                             : uilang::Text("The file ends before its closing "
+                                                            "</gpx> tag."));
     }
 
-    //! Whether the file ended within a track point.
-    bool WithinPoint() const { return m_pending || m_held.find("<trkpt") != kNpos; }
-    //! Whether any point took its depth from an element.
-    bool DepthsRead() const { return m_depthsRead; }
+    //! Whether the file is of another kind: its root is not <gpx>, or it has none (a file cut
+    //! before its root began is a cut file).
+    bool NotGpx(const Elements& elements) const {
+        return m_notGpx || (!m_root && !elements.EndedEarly());
+    }
+    const QString& Damage() const { return m_damage; }
+    int Waypoints() const { return m_waypoints; }
+    int RoutePoints() const { return m_routePoints; }
+    int WithoutDepth() const { return m_withoutDepth; }
+    int Shallow() const { return m_shallow; }
+    //! The first element named like a depth that is not read, as "<name>"; empty when none.
+    const QString& UnreadDepth() const { return m_unreadDepth; }
 
 private:
-    // An element that has not closed after this many characters is given up.
-    static constexpr std::size_t kMaxHeld = 1 << 20;
+    // Which depth element a point's depth came from: the maker's element is taken before the
+    // others, an element named Depth before one named depth.
+    enum Rank { kNone, kFeet, kMetres, kMaker };
 
-    double HDepth(double value) const { return m_hundredths ? value / 100.0 : value; }
-
-    void WholeText(const std::string& piece) {
-        m_held += piece;
-        std::size_t pos = 0;
-        std::size_t open = kNpos;
-        for (;;) {
-            open = m_held.find("<trkpt", pos);
-            if (open == kNpos) break;
-            const std::size_t close = m_held.find("</trkpt", open);
-            if (close == kNpos) break;
-            Element(std::string_view(m_held).substr(open, close - open), LongitudeFirst(m_held));
-            pos = close + 7;
-            open = kNpos;
-        }
-        if (open != kNpos) {
-            m_held.erase(0, open);
-        } else {
-            // keep a tail in which an element's start may have been cut off
-            const std::size_t keep = std::min<std::size_t>(5, m_held.size() - pos);
-            m_held.erase(0, m_held.size() - keep);
-        }
-        if (m_held.size() > kMaxHeld) m_held.clear();
+    void StartPoint(const QXmlStreamAttributes& attributes) {
+        m_seenPoint = true;
+        m_inPoint = NumberOf(attributes.value(QLatin1String("lat")), &m_lat) &&
+                    NumberOf(attributes.value(QLatin1String("lon")), &m_lon);
+        m_rank = kNone;
+        m_depth = 0.0;
+        m_hasTime = false;
     }
 
-    void Element(std::string_view element, bool lonFirst) {
-        double a = 0.0, b = 0.0;
-        if (!QuotedPair(element, &a, &b)) return;
-        double depth = 0.0;
-        if (const std::size_t h = element.find("<h:depth>"); h != kNpos) {
-            depth = HDepth(NumberAt(element, h + 9));
-            m_depthsRead = true;
-        } else if (const std::size_t d = element.find("<depth>"); d != kNpos) {
-            depth = NumberAt(element, d + 7) * kFeetToMetres;
-            m_depthsRead = true;
-            if (depth < 0.3) return;
-        }
-        AddPoint(m_ctx, lonFirst ? b : a, lonFirst ? a : b, std::fabs(depth), 0);
-    }
-
-    void Line(std::string_view line) {
-        if (Has(line, "<trkpt")) {
-            if (m_pending && !m_pendingHasDepth) AddPoint(m_ctx, m_lat, m_lon, 0.0, 0);
-            double a = 0.0, b = 0.0;
-            QuotedPair(line, &a, &b);
-            const bool lonFirst = LongitudeFirst(line);
-            m_lat = lonFirst ? b : a;
-            m_lon = lonFirst ? a : b;
-            m_pending = true;
-            m_pendingHasDepth = false;
-            m_depth = 0.0;
-            m_hasTime = false;
-        }
-        if (Has(line, "<time>")) {
-            const std::size_t t = line.find('T');
+    void PointChild(Elements& elements, QStringView qualified, QStringView name) {
+        double value = 0.0;
+        if (qualified == QLatin1String("h:depth")) {
+            if (m_rank < kMaker && NumberOf(elements.Text(), &value)) {
+                m_depth = m_hundredths ? value / 100.0 : value;
+                m_rank = kMaker;
+            }
+        } else if (name == QLatin1String("Depth")) {
+            if (m_rank < kMetres && NumberOf(elements.Text(), &value)) {
+                m_depth = value;
+                m_rank = kMetres;
+            }
+        } else if (qualified == QLatin1String("depth")) {
+            if (m_rank < kFeet && NumberOf(elements.Text(), &value)) {
+                m_depth = value * kFeetToMetres;
+                m_rank = kFeet;
+            }
+        } else if (name == QLatin1String("time")) {
+            // The time of day between "T" and "Z"; the date is not used.
+            const std::string text = elements.Text().toStdString();
+            const std::size_t t = text.find('T');
             if (t != kNpos) {
-                const std::size_t z = line.find('Z', t + 1);
-                m_time = TimeOfDayMs(line.substr(t + 1, z == kNpos ? kNpos : z - t - 1));
+                const std::size_t z = text.find('Z', t + 1);
+                m_time = TimeOfDayMs(std::string_view(text).substr(
+                    t + 1, z == kNpos ? kNpos : z - t - 1));
                 m_hasTime = true;
             }
+        } else if (name.compare(QLatin1String("depth"), Qt::CaseInsensitive) == 0 &&
+                   m_unreadDepth.isEmpty()) {
+            m_unreadDepth = QStringLiteral("<%1>").arg(qualified);
         }
-        if (Has(line, "Depth")) {
-            m_depth = std::fabs(TaggedValue(line));
-            m_pendingHasDepth = true;
+    }
+
+    void EndPoint() {
+        m_inPoint = false;
+        // A depth in feet below 0.3 m is no sounding.
+        if (m_rank == kFeet && m_depth < 0.3) {
+            ++m_shallow;
+            return;
         }
-        if (Has(line, "h:depth")) {
-            m_depth = std::fabs(HDepth(TaggedValue(line)));
-            m_pendingHasDepth = true;
-        }
-        if (Has(line, "</trkp") && m_pending) {
-            int32_t attr = 0;
-            if (m_hasTime) {
-                if (!m_haveBase) {
-                    m_base = m_time;
-                    m_haveBase = true;
-                }
-                attr = static_cast<int32_t>(static_cast<int64_t>(m_time) - m_base);
+        if (m_rank == kNone) ++m_withoutDepth;
+        int32_t attr = 0;
+        if (m_hasTime) {
+            if (!m_haveBase) {
+                m_base = m_time;
+                m_haveBase = true;
             }
-            AddPoint(m_ctx, m_lat, m_lon, m_pendingHasDepth ? m_depth : 0.0, attr);
-            if (m_pendingHasDepth) m_depthsRead = true;
-            m_pending = false;
+            attr = static_cast<int32_t>(static_cast<int64_t>(m_time) - m_base);
         }
+        AddPoint(m_ctx, m_lat, m_lon, std::fabs(m_depth), attr);
     }
 
     ImportContext& m_ctx;
-    const bool m_hundredths;
-    std::string m_held; // whole-text mode: text not yet consumed
-    bool m_depthsRead = false;
-
-    // line mode
-    bool m_pending = false;
-    bool m_pendingHasDepth = false;
+    bool m_root = false;
+    bool m_notGpx = false;
+    bool m_hundredths = false;
+    bool m_seenPoint = false;
+    bool m_inPoint = false;
     double m_lat = 0.0;
     double m_lon = 0.0;
+    Rank m_rank = kNone;
     double m_depth = 0.0;
     bool m_hasTime = false;
     int32_t m_time = 0;
     bool m_haveBase = false;
     int32_t m_base = 0;
+    int m_waypoints = 0;
+    int m_routePoints = 0;
+    int m_withoutDepth = 0;
+    int m_shallow = 0;
+    QString m_unreadDepth;
+    QString m_damage;
 };
 
-// ---------------------------------------------------------------------------------------------
-// KML
-
-//! A line of the coordinates block: whitespace-separated tuples of longitude, latitude and an
-//! optional altitude (KML allows both). A line with fewer than two commas is passed over.
-void KmlCoordinates(ImportContext& ctx, std::string_view line) {
-    if (std::count(line.begin(), line.end(), ',') < 2) return;
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
-    };
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && blank(line[i])) ++i;
-        std::size_t end = i;
-        while (end < line.size() && !blank(line[end])) ++end;
-        const std::string_view tuple = line.substr(i, end - i);
-        i = end;
-        const std::size_t comma = tuple.find(',');
-        if (comma == kNpos) continue;
-        AddPoint(ctx, NumberAt(tuple, comma + 1), NumberAt(tuple, 0), 0.0, 0);
+//! The tuples of a coordinates element: longitude, latitude and an optional altitude each,
+//! separated by white space.
+void KmlCoordinates(ImportContext& ctx, const QString& text) {
+    for (const QStringView tuple : QStringView(text).split(
+             QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const QList<QStringView> values = tuple.split(QLatin1Char(','));
+        double lon = 0.0, lat = 0.0;
+        if (values.size() < 2 || !NumberOf(values[0], &lon) || !NumberOf(values[1], &lat))
+            continue;
+        AddPoint(ctx, lat, lon, 0.0, 0);
     }
 }
 
@@ -368,84 +312,131 @@ std::vector<std::string_view> SplitCommas(std::string_view line) {
 
 } // namespace
 
-bool GpxLineMarksHundredths(std::string_view line) {
-    return Has(line, "creator=\"Selvang PC") || Has(line, "<h:version>2</h:version>");
-}
-
 ReadResult ReadGpxFile(ImportContext& ctx) {
-    GpxReader reader(ctx, DecideGpxHundredths(ctx.path));
-    TextScan scan("<gpx", "</gpx>");
-    try {
-        PieceReader pieces(ctx.ar);
-        std::string piece;
-        while (pieces.Next(&piece)) {
-            reader.Piece(piece);
-            scan.Piece(piece);
-        }
-    } catch (const CArchiveException& e) {
-        // a read error ends the file with the points read so far
-        ctx.report = FailureReport(e);
-        return ReadResult::GoOn;
-    }
-    if (ctx.ar.Position() == 0) return ReadResult::GoOn; // an empty file
-    // A file that closes is whole, whatever a last point of its own form left pending.
-    if (!scan.Opened() && ctx.points.IsEmpty())
+    const QByteArray bytes = ReadAllBytes(ctx);
+    if (bytes.isEmpty()) return ReadResult::GoOn; // an empty file, or one that could not be read
+    GpxReader reader(ctx);
+    Elements elements(bytes);
+    reader.Read(elements);
+    if (ctx.report.end != FileEnd::Whole) return ReadResult::GoOn;
+    if (reader.NotGpx(elements)) {
         ctx.report =
             NothingReport(uilang::Text("It is not a GPX file: it holds no <gpx> element."));
-    else if (!scan.Closed())
-        ctx.report = CutReport(reader.WithinPoint()
-                                   ? uilang::Text("The file ends within a track point.")
-                                   : uilang::Text("The file ends before its closing </gpx> tag."));
-    else if (ctx.points.IsEmpty())
+        return ReadResult::GoOn;
+    }
+    if (!reader.Damage().isEmpty())
+        ctx.report = CutReport(reader.Damage());
+    else if (ctx.points.IsEmpty() && reader.Shallow() == 0) {
         ctx.report = NothingReport(
-            uilang::Text("It holds %1 waypoints (wpt), %2 route points (rtept) and no track "
-                         "points (trkpt); only track points are read here. Waypoints are "
+            uilang::Text("It holds no track points (trkpt); only track points are read here. "
+                         "Waypoints (wpt) in it: %1; route points (rtept): %2. Waypoints are "
                          "imported in the Waypoint Manager.")
-                .arg(scan.Count(TextScan::kWaypoints))
-                .arg(scan.Count(TextScan::kRoutePoints)));
-    else if (!reader.DepthsRead() && !scan.DepthElement().empty())
-        ctx.report.note =
-            uilang::Text("Its depths are held in %1, which is not read: its points were given the "
-                         "depth 0 m.")
-                .arg(QString::fromStdString(scan.DepthElement()));
+                .arg(reader.Waypoints())
+                .arg(reader.RoutePoints()));
+        return ReadResult::GoOn;
+    }
+    if (reader.Shallow() > 0)
+        AddNote(ctx.report,
+                uilang::Text("%n track point(s) with a depth (in feet) of less than 0.3 m "
+                             "were left out.",
+                             "", reader.Shallow()));
+    if (reader.WithoutDepth() > 0) {
+        if (!reader.UnreadDepth().isEmpty())
+            AddNote(ctx.report, uilang::Text("The file's depths are held in the element %1, "
+                                             "which is not read here: %n track point(s) were "
+                                             "given the depth 0 m.",
+                                             "", reader.WithoutDepth())
+                                    .arg(reader.UnreadDepth()));
+        else
+            AddNote(ctx.report, uilang::Text("%n track point(s) hold no depth and were given the "
+                                             "depth 0 m.",
+                                             "", reader.WithoutDepth()));
+    }
+    if (reader.Waypoints() > 0)
+        AddNote(ctx.report, uilang::Text("%n waypoint(s) (wpt) beside the track were not read; "
+                                         "waypoints are imported in the Waypoint Manager.",
+                                         "", reader.Waypoints()));
+    if (reader.RoutePoints() > 0)
+        AddNote(ctx.report, uilang::Text("%n route point(s) (rtept) were not read.", "",
+                                         reader.RoutePoints()));
     return ReadResult::GoOn;
 }
 
 ReadResult ReadKmlFile(ImportContext& ctx) {
     const int first = ctx.points.GetSize();
-    TextScan scan("<kml", "</kml>");
+    const QByteArray bytes = ReadAllBytes(ctx);
+    if (bytes.isEmpty()) return ReadResult::GoOn;
+    Elements elements(bytes);
+    QXmlStreamReader& xml = elements.Xml();
+    bool root = false;
+    bool notKml = false;
+    int inLine = 0; // open LineString and LinearRing elements
     bool inCoordinates = false;
-    try {
-        bool inLine = false;
-        std::string line;
-        while (ctx.ar.ReadTextLine(&line)) {
-            scan.Piece(line);
-            if (inCoordinates) {
-                KmlCoordinates(ctx, line);
-                if (Has(line, "</coordinates>")) inCoordinates = false;
-                continue;
-            }
-            if (Has(line, "<LineString>") || Has(line, "<LinearRing>")) inLine = true;
-            if (Has(line, "</LineString>") || Has(line, "</LinearRing>")) inLine = false;
-            if (inLine && Has(line, "<coordinates>")) inCoordinates = true;
+    int singlePoints = 0;
+    int tracks = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        const QString qualified = xml.qualifiedName().toString();
+        const QStringView name = LocalName(qualified);
+        const bool line = name == QLatin1String("LineString") || name == QLatin1String("LinearRing");
+        if (token == QXmlStreamReader::EndElement) {
+            if (line && inLine > 0) --inLine;
+            continue;
         }
-    } catch (const CArchiveException& e) {
-        ctx.report = FailureReport(e);
+        if (token != QXmlStreamReader::StartElement) continue;
+        if (!root) {
+            root = true;
+            notKml = name != QLatin1String("kml");
+            if (notKml) break;
+        }
+        if (line) ++inLine;
+        if (name == QLatin1String("Point")) ++singlePoints;
+        if (qualified == QLatin1String("gx:Track")) ++tracks;
+        if (name == QLatin1String("coordinates") && inLine > 0) {
+            inCoordinates = true;
+            const qint64 start = xml.characterOffset(); // just after <coordinates>
+            QString text;
+            while (!xml.atEnd()) {
+                const QXmlStreamReader::TokenType inner = xml.readNext();
+                if (inner == QXmlStreamReader::Characters) text += xml.text();
+                if (inner == QXmlStreamReader::EndElement || inner == QXmlStreamReader::Invalid)
+                    break;
+            }
+            if (xml.hasError()) {
+                // The file ends within the coordinates, whose text the reader holds back: it is
+                // taken from the file, and a last tuple not followed by white space may be cut
+                // in a number, and is not read.
+                if (elements.EndedEarly())
+                    text = QString::fromUtf8(bytes).mid(static_cast<qsizetype>(start));
+                if (!text.isEmpty() && !text.back().isSpace()) {
+                    const qsizetype space = text.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
+                    text.truncate(space < 0 ? 0 : space);
+                }
+                KmlCoordinates(ctx, text);
+                break;
+            }
+            inCoordinates = false;
+            KmlCoordinates(ctx, text);
+        }
     }
-    if (ctx.report.end == FileEnd::Whole && ctx.ar.Position() > 0) {
-        if (inCoordinates)
-            ctx.report = CutReport(uilang::Text("The file ends within a line's coordinates."));
-        else if (!scan.Opened() && ctx.points.GetSize() == first)
+    if (ctx.report.end == FileEnd::Whole) {
+        const QString damage = elements.Damage(
+            inCoordinates ? uilang::Text("The file ends within a line's coordinates.")
+                          : uilang::Text("The file ends before its closing </kml> tag."));
+        if (notKml || (!root && !elements.EndedEarly()))
             ctx.report =
                 NothingReport(uilang::Text("It is not a KML file: it holds no <kml> element."));
-        else if (!scan.Closed())
-            ctx.report = CutReport(uilang::Text("The file ends before its closing </kml> tag."));
+        else if (!damage.isEmpty())
+            ctx.report = CutReport(damage);
         else if (ctx.points.GetSize() == first)
             ctx.report = NothingReport(
-                uilang::Text("It holds %1 single points (Point) and no lines; only lines "
-                             "(LineString) and rings (LinearRing) are read, from the lines "
-                             "after their <coordinates> tag.")
-                    .arg(scan.Count(TextScan::kPlacemarkPoints)));
+                uilang::Text("It holds no lines; only lines (LineString) and rings (LinearRing) "
+                             "are read. Single points (Point) in it: %1; tracks (gx:Track): %2.")
+                    .arg(singlePoints)
+                    .arg(tracks));
+        else if (tracks > 0)
+            AddNote(ctx.report, uilang::Text("%n track(s) of the form gx:Track were not read.", "",
+                                             tracks));
     }
     const int last = ctx.points.GetSize() - 1;
     if (last > first && ctx.points[first].lat == ctx.points[last].lat &&

@@ -22,15 +22,15 @@ namespace {
 
 enum class Kind { None, Kwp, Usr, Gpx, Swr };
 
-// The format of an extension: case-sensitive, in lower or upper case only.
+// The format of an extension, in any letter case ("W.Gpx" is a GPX file).
 Kind KindOf(const QString& extension) {
-    const auto is = [&](const char* lower, const char* upper) {
-        return extension == QLatin1String(lower) || extension == QLatin1String(upper);
+    const auto is = [&](const char* name) {
+        return extension.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (is("kwp", "KWP")) return Kind::Kwp;
-    if (is("usr", "USR")) return Kind::Usr;
-    if (is("gpx", "GPX")) return Kind::Gpx;
-    if (is("swr", "SWR")) return Kind::Swr;
+    if (is("kwp")) return Kind::Kwp;
+    if (is("usr")) return Kind::Usr;
+    if (is("gpx")) return Kind::Gpx;
+    if (is("swr")) return Kind::Swr;
     return Kind::None;
 }
 
@@ -135,8 +135,8 @@ QString WhatAGpxFileHolds(const QString& path) {
     const qsizetype trackPoints = bytes.count("<trkpt");
     const qsizetype routePoints = bytes.count("<rtept");
     if (trackPoints == 0 && routePoints == 0) return {};
-    return uilang::Text("It holds %1 track points (trkpt) and %2 route points (rtept) but no "
-                        "waypoints (wpt); only waypoints are read here. Tracks are converted by "
+    return uilang::Text("It holds no waypoints (wpt); only waypoints are read here. Track points "
+                        "(trkpt) in it: %1; route points (rtept): %2. Tracks are converted with "
                         "File > Import/Convert.")
         .arg(trackPoints)
         .arg(routePoints);
@@ -194,7 +194,6 @@ void CWaypoints::ImportFile() {
     const int32_t now = host.GetClock().Now();
     const Kind kind = KindOf(QFileInfo(path).suffix());
     QString cut; // why the file was not read whole, a whole sentence
-    bool usrUnsupported = false;
     try {
         CArchive ar(file.Fd(), CArchive::load);
         switch (kind) {
@@ -205,10 +204,12 @@ void CWaypoints::ImportFile() {
         case Kind::Usr: {
             const wptio::UsrRead usr = wptio::ReadUsrFile(ar, &lines, &positions, now);
             // A file too short to hold its version is said to be cut short below.
-            usrUnsupported = !usr.supported && usr.version >= 3;
-            if (usrUnsupported)
+            if (!usr.supported && usr.version >= 3) {
+                // Said once: nothing was read, so nothing more is said or asked.
                 prompts.MessageBox(
                     uilang::Text("File format (usr version %1) not supported.").arg(usr.version));
+                return;
+            }
             break;
         }
         case Kind::Gpx:
@@ -227,9 +228,9 @@ void CWaypoints::ImportFile() {
     const int read = std::min<int>(static_cast<int>(lines.size()), positions.GetSize());
     while (lines.size() > read) lines.removeLast();
     while (positions.GetSize() > read) positions.RemoveAt(positions.GetSize() - 1);
-    if (cut.isEmpty() && !usrUnsupported) cut = HowTheFileEnded(kind, path, read);
+    if (cut.isEmpty()) cut = HowTheFileEnded(kind, path, read);
     // A file that ended early or holds no waypoint is named with why; nothing else is asked.
-    if (read == 0 && !usrUnsupported) {
+    if (read == 0) {
         const QString why = !cut.isEmpty()      ? cut
                             : kind == Kind::Gpx ? WhatAGpxFileHolds(path)
                                                 : QString();
@@ -276,8 +277,8 @@ void CWaypoints::ImportFile() {
     if (!cut.isEmpty()) {
         // Never "done" for a file read in part.
         prompts.MessageBox(
-            uilang::Text("Waypoint import of %1 stopped early. %2\r\n%3 of the %4 "
-                         "waypoints read before that were new and were added.")
+            uilang::Text("Waypoint import of %1 stopped early. %2\r\nNew and added: %3 of the "
+                         "%4 waypoints read before that.")
                 .arg(path, cut, QString::number(added), QString::number(positions.GetSize())),
             QStringLiteral("Marevo"), // notr
             platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -286,8 +287,7 @@ void CWaypoints::ImportFile() {
     else if (added == 0)
         prompts.MessageBox(uilang::Text("No new waypoints were found"));
     else
-        prompts.MessageBox(
-            uilang::Text("Waypoint import done.\r\n%1 new waypoints found.").arg(added));
+        prompts.MessageBox(uilang::Text("Waypoint import done.\r\n%n new waypoint(s) found.", "", added));
 }
 
 void CWaypoints::ExportFile() {

@@ -156,12 +156,16 @@ TEST(ImportConvertTest, TwelveRecordingsAtOnceGiveTwelveChartsAndOneConversionDo
     for (int i = 1; i <= 12; ++i)
         EXPECT_TRUE(ReadChart(h.File(QStringLiteral("R%1.mvd").arg(i, 5, 10, QLatin1Char('0')))).ok)
             << i;
-    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done: 12 files converted.")});
-    EXPECT_EQ(h.status, QStringList{QStringLiteral("Importing data...")});
-    ASSERT_EQ(h.progress.size(), 13u);
+    EXPECT_EQ(h.Messages(),
+              QStringList{QStringLiteral("Conversion done: 12 file(s) converted.")});
+    // The status bar says the import ended, and the bar is emptied.
+    EXPECT_EQ(h.status,
+              (QStringList{QStringLiteral("Importing data..."), QStringLiteral("Import ended.")}));
+    ASSERT_EQ(h.progress.size(), 14u);
     EXPECT_EQ(h.progress.front(), 0);
     EXPECT_EQ(h.progress[1], 8); // (0 x 100 + 100) / 12
-    EXPECT_EQ(h.progress.back(), 100);
+    EXPECT_EQ(h.progress[12], 100);
+    EXPECT_EQ(h.progress.back(), 0);
     EXPECT_EQ(h.busy.load(), 0);
 }
 
@@ -397,7 +401,7 @@ TEST(ImportConvertTest, AFailedWriteIsNamedWithWhyTheOthersGoOnAndTheEndSaysWhic
     }
     EXPECT_EQ(
         messages[2],
-        QStringLiteral("1 of 3 files were converted. Not converted:\n%1\n%2").arg(first, third));
+        QStringLiteral("Converted: 1 of 3 files. Not converted:\n%1\n%2").arg(first, third));
     EXPECT_TRUE(QFileInfo(h.File(QStringLiteral("a.mvd"))).isDir());
     EXPECT_TRUE(ReadChart(h.File(QStringLiteral("b.mvd"))).ok);
 
@@ -464,7 +468,7 @@ TEST(ImportConvertTest, FilesConvertedButNotAddedToADamagedIndexAreSaidToBeBoth)
                 ? QStringLiteral("Conversion done\n\n%1 was written, but not added to the chart "
                                  "file index %2: %3")
                       .arg(outA, index, why)
-                : QStringLiteral("Conversion done: 2 files converted.\n\nThese files were "
+                : QStringLiteral("Conversion done: 2 file(s) converted.\n\nThese files were "
                                  "written, but not added to the chart file index %1: %2\n%3\n%4")
                       .arg(index, why, outA, outB);
         EXPECT_EQ(h.Messages(), QStringList{expected});
@@ -501,7 +505,7 @@ TEST(ImportConvertTest, ATextFileWithAHeaderLineImportsAndOneWithoutSoundingsNam
         {"lat,lon,depth\n58.1;12.1;3.5\n", 2, "58.1;12.1;3.5"},
         {"lat;lon;depth\n61,097736;14,596536;1,03\n61,097737;14,596537;1,04\n", 2,
          "61,097736;14,596536;1,03"},
-        {"name,lat,lon,depth\nbuoy,58.100000,12.100000,3.5\n", 2, "buoy,58.100000,12.100000,3.5"},
+        {"name,lat,lon,depth\nbuoy,58,12,3.5\n", 2, "buoy,58,12,3.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -511,12 +515,14 @@ TEST(ImportConvertTest, ATextFileWithAHeaderLineImportsAndOneWithoutSoundingsNam
         one.Run({path}, 9);
         EXPECT_EQ(one.Messages(),
                   QStringList{QStringLiteral("No data found in file: \n%1\nLine %2 could not be "
-                                             "read: %3\nEach line should hold "
+                                             "read (the latitude is not a number with a decimal "
+                                             "point): %3\nEach line should hold "
                                              "latitude,longitude,depth separated by commas, in "
                                              "decimal degrees and metres with a decimal point, "
                                              "such as 58.249,11.948,2.0; semicolons and decimal "
                                              "commas (58,249;11,948;2,0) are not read. A first "
-                                             "line of column names is passed over.")
+                                             "line may name the columns (latitude, longitude and "
+                                             "depth, or y, x and z) in any order.")
                                   .arg(path)
                                   .arg(c.line)
                                   .arg(QLatin1String(c.shown))});
@@ -619,8 +625,8 @@ TEST(ImportConvertTest, AnExistingChartDataFileIsReplacedOnlyWhenTheUserSaysSo) 
         const QString log = h.File(QStringLiteral("track.log"));
         const QString out = h.File(QStringLiteral("track.mvd"));
         WriteText(gpx, "<gpx>\n<trk><trkseg>\n"
-                       "<trkpt lat=\"57.1\" lon=\"11.1\"></trkpt>\n"
-                       "<trkpt lat=\"57.2\" lon=\"11.2\"></trkpt>\n"
+                       "<trkpt lat=\"57.1\" lon=\"11.1\"><h:depth>2</h:depth></trkpt>\n"
+                       "<trkpt lat=\"57.2\" lon=\"11.2\"><h:depth>2</h:depth></trkpt>\n"
                        "</trkseg></trk>\n</gpx>\n");
         ASSERT_TRUE(synthetic::WriteNmeaLog(log, SmallSurvey()));
         if (c.together) {
@@ -732,9 +738,12 @@ TEST(ImportConvertTest, LargeRecordingsShowTheirProgressWithinEachFileAndKeepThe
     };
     h.Run(dats, 1);
 
-    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done: 2 files converted.")});
-    ASSERT_GE(h.progress.size(), 3u);
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done: 2 file(s) converted.")});
+    ASSERT_GE(h.progress.size(), 4u);
     EXPECT_EQ(h.progress.front(), 0);
+    // The bar runs to the end, and is emptied once the command has ended.
+    EXPECT_EQ(h.progress.back(), 0);
+    h.progress.pop_back();
     EXPECT_EQ(h.progress.back(), 100);
     EXPECT_TRUE(std::is_sorted(h.progress.begin(), h.progress.end()));
     int inFirst = 0, inSecond = 0;

@@ -198,24 +198,23 @@ std::vector<Reader> Readers() {
          TextBytes("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n"
                    "<wpt lat=\"58.1\" lon=\"12.1\">\n<name>A</name>\n</wpt>\n"
                    "<wpt lat=\"58.2\" lon=\"12.2\">\n<name>B</name>\n</wpt>\n</gpx>\n"),
-         "It holds 2 waypoints (wpt), 0 route points (rtept) and no track points (trkpt); only "
-         "track points are read here. Waypoints are imported in the Waypoint Manager."},
+         "It holds no track points (trkpt); only track points are read here. Waypoints (wpt) in "
+         "it: 2; route points (rtept): 0. Waypoints are imported in the Waypoint Manager."},
         {"kml", "line.kml", "line.kml", 6, TextBytes(kml), 4, kml.find("12.102") + 3, 2,
          "The file ends within a line's coordinates.", false, 60,
          "The file ends before its closing </kml> tag.",
          TextBytes("<?xml version=\"1.0\"?>\n<kml>\n<Placemark><Point>\n<coordinates>\n"
                    "12.1,58.1,0\n</coordinates>\n</Point></Placemark>\n</kml>\n"),
-         "It holds 1 single points (Point) and no lines; only lines (LineString) and rings "
-         "(LinearRing) are read, from the lines after their <coordinates> tag."},
+         "It holds no lines; only lines (LineString) and rings (LinearRing) are read. Single "
+         "points (Point) in it: 1; tracks (gx:Track): 0."},
         {"csv", "list.csv", "list.csv", 9, TextBytes(csv), 4, 0, 0, nullptr, false, 0, nullptr,
          TextBytes("lat;lon;depth\n58,100;12,100;3,5\n58,101;12,100;3,6\n"), nullptr},
         {"nmea", "log.log", "log.log", 11, TextBytes(Nmea()), 4, 0, 0, nullptr, false, 0, nullptr,
          TextBytes(
              synthetic::NmeaSentence("GPGGA,120000,5730.000,N,01145.000,E,1,08,0.9,1.0,M,,M,,") +
              synthetic::NmeaSentence("GPGGA,120001,5730.001,N,01145.000,E,1,08,0.9,1.0,M,,M,,")),
-         "It holds 2 GGA sentences with a position and 0 DBT sentences with a depth; a sounding "
-         "is a position followed by a depth. The sentences read are chosen in Settings > Import "
-         "Settings."},
+         "Position sentences (GGA) in it: 2; depth sentences (DBT): 0. A sounding is a position "
+         "followed by a depth. The sentences read are chosen in Settings > Import Settings."},
     };
 }
 
@@ -287,11 +286,12 @@ TEST(ImportReportTest, EveryReaderSaysHowItsFileEndedAndWritesOnlyWhatItRead) {
                 written = r.wholePoints;
                 break;
             case Row::CutInRecord:
-                expected = QStringLiteral("%1\nOnly %2 of its %3 were converted. %4")
+                // The soundings written, pings or points.
+                expected = QStringLiteral("%1\nIt was read only in part: %2 sounding(s) were "
+                                          "written from it. %3")
                                .arg(read)
                                .arg(r.cutPoints)
-                               .arg(r.pings ? QStringLiteral("pings") : QStringLiteral("points"),
-                                    QString::fromUtf8(r.cutWhy));
+                               .arg(QString::fromUtf8(r.cutWhy));
                 written = r.cutPoints;
                 break;
             case Row::CutInHeader:
@@ -343,7 +343,7 @@ TEST(ImportReportTest, AFileThatCannotBeOpenedIsNamedWithTheSystemsReasonAloneOr
         EXPECT_EQ(messages[0], named);
         if (several) {
             EXPECT_EQ(messages.back(),
-                      QStringLiteral("1 of 2 files were converted. Not converted:\n%1").arg(dat));
+                      QStringLiteral("Converted: 1 of 2 files. Not converted:\n%1").arg(dat));
             EXPECT_TRUE(ReadChart(h.File(QStringLiteral("good.mvd"))).ok);
         } else {
             EXPECT_EQ(messages.size(), 1);
@@ -376,12 +376,12 @@ TEST(ImportReportTest, SeveralFilesSayDoneOnlyWhenEachWasReadWhole) {
     const QStringList messages = h.Messages();
     ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(messages[0].toStdString(),
-              QStringLiteral("%1\nOnly 3 of its points were converted. The file ends "
-                             "before the 4 points its header announces.")
+              QStringLiteral("%1\nIt was read only in part: 3 sounding(s) were written from it. "
+                             "The file ends before the 4 points its header announces.")
                   .arg(cut)
                   .toStdString());
     EXPECT_EQ(messages[1],
-              QStringLiteral("2 of 2 files were converted, these only in part:\n%1").arg(cut));
+              QStringLiteral("Converted: 2 of 2 files, of these only in part:\n%1").arg(cut));
     EXPECT_EQ(ReadChart(h.File(QStringLiteral("cut.mvd"))).records.size(), 3u);
 }
 
@@ -399,8 +399,9 @@ TEST(ImportReportTest, AGpxTrackWhoseDepthsAreInAnElementNotReadSaysSo) {
     h.Run({gpx}, 7);
     EXPECT_EQ(
         h.Messages(),
-        QStringList{QStringLiteral("%1 was converted. Its depths are held in <gpxtpx:depth>, which "
-                                   "is not read: its points were given the depth 0 m.")
+        QStringList{QStringLiteral("%1 was converted. The file's depths are held in the element "
+                                   "<gpxtpx:depth>, which is not read here: 3 track point(s) "
+                                   "were given the depth 0 m.")
                         .arg(gpx)});
     const auto chart = ReadChart(h.File(QStringLiteral("garmin.mvd")));
     ASSERT_EQ(chart.records.size(), 3u);
@@ -426,6 +427,85 @@ TEST(ImportReportTest, AFileOfAnotherKindUnderAGpxOrKmlNameIsSaidToBeOne) {
         EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("No data found in file: \n%1\n%2")
                                                 .arg(path, QString::fromLatin1(c.why))});
         EXPECT_FALSE(QFile::exists(import::OutputPath(path)));
+    }
+}
+
+TEST(ImportReportTest, AnEmptyOrShortChannelAmongSeveralRecordingsIsItsOwnFailure) {
+    for (const std::size_t length : {std::size_t{0}, std::size_t{61}}) {
+        SCOPED_TRACE(length);
+        Harness h;
+        QStringList dats;
+        for (int i = 1; i <= 4; ++i) {
+            const QString name = QStringLiteral("R0000%1").arg(i);
+            const QString dat = h.File(name + QStringLiteral(".DAT"));
+            Write(dat, importtest::DatHeader(true, 0, 1686816000, 60000));
+            Write(h.File(name + QStringLiteral("/B001.SON")),
+                  i == 2 ? Cut(SonChannel(), length) : SonChannel());
+            dats << dat;
+        }
+        h.Run(dats, 1);
+        const QString channel = h.File(QStringLiteral("R00002/B001.SON"));
+        const QString why = length == 0
+                                ? QStringLiteral("The file is empty.")
+                                : QStringLiteral("The channel ends within its first ping's header.");
+        EXPECT_EQ(h.Messages(),
+                  (QStringList{QStringLiteral("No data found in file: \n%1\n%2").arg(channel, why),
+                               QStringLiteral("Converted: 3 of 4 files. Not converted:\n%1")
+                                   .arg(dats[1])}));
+        for (const char* out : {"R00001.mvd", "R00003.mvd", "R00004.mvd"})
+            EXPECT_EQ(ReadChart(h.File(QString::fromLatin1(out))).records.size(), 4u) << out;
+        EXPECT_FALSE(QFile::exists(h.File(QStringLiteral("R00002.mvd"))));
+    }
+}
+
+TEST(ImportReportTest, WhatIsLeftOutIsSaidWithTheFileAndEveryFileThatGaveNothingIsNamedWithWhy) {
+    struct Case {
+        const char* name;
+        int filter;
+        Bytes bytes;
+        const char* said; // after the file's path
+        int written;      // -1: no file
+    };
+    const Case cases[] = {
+        {"rounded.csv", 9,
+         TextBytes("58.1001,12.2001,2.1\n58.1001,12.2001,2.2\n58.1002,12.2002,2.3\n"
+                   "58.1002,12.2002,2.4\n58.1002,12.2002,2.5\n"),
+         " was converted. 3 sounding(s) were left out as repeats of the position before.", 2},
+        {"deep.csv", 9, TextBytes("58.1001,12.2001,20000\n58.1002,12.2002,2.3\n"),
+         " was converted. Line 1 could not be read (the depth is out of range): "
+         "\"58.1001,12.2001,20000\".",
+         1},
+        {"zero.gpx", 7,
+         TextBytes("<gpx><trk><trkseg><trkpt lat=\"58.1\" lon=\"12.1\"><h:depth>2</h:depth>"
+                   "</trkpt><trkpt lat=\"0\" lon=\"0\"><h:depth>2</h:depth></trkpt></trkseg>"
+                   "</trk></gpx>"),
+         " was converted. 1 sounding(s) at 0° N 0° E or deeper than 14,000 m were left out.", 1},
+        {"Track.Gpx", 7,
+         TextBytes("<gpx><trk><trkseg><trkpt lat=\"58.1\" lon=\"12.1\"><h:depth>2</h:depth>"
+                   "</trkpt><trkpt lat=\"58.2\" lon=\"12.2\"></trkpt></trkseg></trk></gpx>"),
+         " was converted. 1 track point(s) hold no depth and were given the depth 0 m.", 2},
+        {"header.xtf", 12, Cut(Xtf(), 1024),
+         "\nThe file holds its file header and no pings.", -1},
+        {"other.st", 3, Bytes(68, 0),
+         "\nIt holds no track points: the track is empty, or the file is not a Selvang track.",
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const QString path = h.File(QString::fromUtf8(c.name));
+        Write(path, c.bytes);
+        h.Run({path}, c.filter);
+        const QString said = QString::fromUtf8(c.said);
+        EXPECT_EQ(h.Messages(), QStringList{c.written < 0
+                                                ? QStringLiteral("No data found in file: \n") +
+                                                      path + said
+                                                : path + said});
+        const QString out = import::OutputPath(path);
+        if (c.written < 0)
+            EXPECT_FALSE(QFile::exists(out));
+        else
+            EXPECT_EQ(ReadChart(out).records.size(), static_cast<std::size_t>(c.written));
     }
 }
 

@@ -82,14 +82,17 @@ TEST_F(SonarImportTest, EachHeaderLayoutGivesTimePositionAndDepth) {
     }
 }
 
-TEST_F(SonarImportTest, OldFormatShortFileAndWrongBeamEndTheImport) {
+TEST_F(SonarImportTest, OldFormatAndWrongBeamEndTheImportAShortFileOnlyItself) {
     Bytes old = SonFile(kSon67, {SonPing{}});
     old[34] = 0x50;
     EXPECT_EQ(ReadSon(old), ReadResult::EndCommand);
     ASSERT_EQ(m_run.MessageTexts().size(), 1);
     EXPECT_EQ(m_run.MessageTexts()[0], QString::fromLatin1(import::kOldSonarFormatMessage));
 
-    EXPECT_EQ(ReadSon(Bytes(61, 0)), ReadResult::EndFileLoop);
+    // A channel shorter than its first ping's header gives nothing: the next file follows.
+    EXPECT_EQ(ReadSon(Bytes(61, 0)), ReadResult::GoOn);
+    EXPECT_TRUE(m_run.points.empty());
+    EXPECT_EQ(m_run.report.end, import::FileEnd::Cut);
     EXPECT_EQ(m_run.MessageTexts().size(), 1);
 
     SonPing low;

@@ -79,35 +79,36 @@ TEST_F(TextImportTest, TheFirstDataLineDecidesWhetherTheFileHoldsSoundings) {
     };
     const std::string data = "57.123456,11.987654,3\n";
     const Case cases[] = {
-        {"lat,lon,depth\n" + data + data, 2, 0},       // a header line is skipped
+        {"lat,lon,depth\n" + data + data, 2, 0},       // a header line names the columns
         {"Latitude,Longitude,Depth\r\n" + data, 1, 0}, // as spreadsheets write it
         {"lat,lon,depth\n", 0, 1},
         {"57,11,5\n57,11,5\n" + data, 0, 1},       // one line of data only is passed over
         {"lat,lon,depth\n57,11,5\n" + data, 1, 0}, // besides the line of names
-        // Decimal degrees of any length (the first comma before character 7).
+        // Decimal degrees of any length.
         {"57.12,11.98,5\n", 1, 0},
         {"58.249,11.948,2.0\n", 1, 0},
         {"8.1234,-79.5432,3.5\n", 1, 0},
         {" 8.1234 , -79.5432 ,3.5\n", 1, 0},
+        {"\"8.1234\",\"-79.5432\",\"3.5\"\n", 1, 0}, // quoted fields
+        {"57.12345678901234567890123456,11.1,5\n", 1, 0},
         // Not soundings: decimal commas and semicolons, a first column of numbers without a
         // decimal point; the first line of data is named.
         {"58,1;12,1;3,5\n", 0, 1},
         {"lat;lon;depth\n61,097736;14,596536;1,03\n61,097737;14,596537;1,04\n", 0, 2},
         {"12,58.1,11.9,3\n13,58.2,11.9,3\n", 0, 1},
         {"lat,lon,depth\n58.1;12.1;3.5\n", 0, 2},
-        {"57.1234,11.98,5\n", 1, 0},                                  // first comma at 7
-        {"57.12345678901234567890123456,1,5\n", 1, 0},                // first comma at 29
-        {"57.123456789012345678901234567,1,5\n", 0, 1},               // first comma at 30
-        {"57.123456,11.987654," + std::string(80, '1') + "\n", 0, 1}, // 100 characters
-        {"57.123456,11.987654,3000\n", 0, 1},                         // depth bounds are exclusive
-        {"57.123456,185,3\n", 0, 1},
+        {"57.123456789012345678901234567,1,5\n", 0, 1}, // a longitude without a decimal point
+        {"57.123456,11.987654," + std::string(80, '1') + "\n", 0, 1}, // a depth out of range
+        {"57.123456,11.987654,3000\n", 0, 1}, // depth bounds are exclusive
+        {"57.123456,185.0,3\n", 0, 1},
         {"-57.123456,-11.987654,2999.9\n", 1, 0},
         {"0.0000001,11.987654,3\n", 0, 1},
+        {"57.1,11.9,3 m\n", 0, 1},
         {"title\nsecond title\n" + data + data, 2, 0}, // lines without two commas before
         {"title\n\nno commas\n", 0, 1},
         {"\ntitle\n", 0, 2},                  // the first line with text is named
         {std::string(99, '\n') + data, 1, 0}, // the 100th line is the last looked at
-        {"x,y,z\n" + std::string(98, '\n') + data, 1, 0},
+        {"lat,lon,depth\n" + std::string(98, '\n') + data, 1, 0},
         {std::string(100, '\n') + data, 0, 0},
         {"", 0, 0},
     };
@@ -120,6 +121,82 @@ TEST_F(TextImportTest, TheFirstDataLineDecidesWhetherTheFileHoldsSoundings) {
     EXPECT_EQ(m_run.unreadLine, "lat,lon,depth");
     ReadText("lat;lon;depth\r\n61,097736;14,596536;1,03\r\n61,097737;14,596537;1,04\r\n");
     EXPECT_EQ(m_run.unreadLine, "61,097736;14,596536;1,03");
+}
+
+TEST_F(TextImportTest, EveryLineIsCheckedInEveryLayoutAndAHeaderIsFollowed) {
+    // The same soundings and the same faulty lines in each layout: the columns named by a
+    // header in any order and case (or latitude, longitude, depth without one), a byte-order
+    // mark, CR LF line ends.
+    struct Row {
+        const char* lat;
+        const char* lon;
+        const char* depth;
+    };
+    const Row rows[] = {
+        {"58.1001", "12.2001", "2.1"},
+        {"58.1002", "12.2002", ""}, // an empty depth
+        {"58.1003", "12.2003", "2.3"},
+        {"58.1004", "12.2004", "n/a"},
+        {"58.1005", "12.2005", "-"},
+        {"Total", "5", "14.7"},
+        {"58.1006", "12.2006", "2.70"},
+        {"58.1007", "", "2.8"}, // a line cut short
+    };
+    struct Layout {
+        const char* name;
+        const char* header; // "" for none
+        const char* order;  // of the columns: a latitude, o longitude, d depth, t a time
+        const char* bom;
+        const char* end;
+    };
+    const Layout layouts[] = {
+        {"no header", "", "aod", "", "\n"},
+        {"lat,lon,depth", "lat,lon,depth", "aod", "", "\n"},
+        {"lon,lat,depth", "lon,lat,depth", "oad", "", "\n"},
+        {"X,Y,Z as GIS tools write it", "X,Y,Z", "oad", "", "\r\n"},
+        {"a logger's time,lat,lon,depth", "time,lat,lon,depth", "taod", "", "\n"},
+        {"Depth (m),Longitude,Latitude,y", "Depth (m),Longitude,Latitude,y", "doat", "", "\n"},
+        {"a byte-order mark without a header", "", "aod", "\xEF\xBB\xBF", "\r\n"},
+        {"a byte-order mark before lon,lat,depth", "LON,LAT,DEPTH", "oad", "\xEF\xBB\xBF", "\n"},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        std::string text = l.bom;
+        if (*l.header) text += std::string(l.header) + l.end;
+        std::vector<std::string> lines;
+        for (const Row& r : rows) {
+            std::string line;
+            for (const char* c = l.order; *c; ++c) {
+                if (c != l.order) line += ",";
+                line += *c == 'a' ? r.lat : *c == 'o' ? r.lon : *c == 'd' ? r.depth : "12:00:00";
+            }
+            lines.push_back(line);
+            text += line + l.end;
+        }
+        // the decimal comma of another program's export
+        text += std::string("58,1008;12,2008;2,9") + l.end;
+        ASSERT_EQ(ReadText(text), ReadResult::GoOn);
+        ASSERT_EQ(m_run.points.size(), 3u);
+        EXPECT_EQ(Depths(), (std::vector<float>{2.1f, 2.3f, 2.7f}));
+        EXPECT_DOUBLE_EQ(m_run.points[2].lat, 58.1006);
+        EXPECT_DOUBLE_EQ(m_run.points[2].lon, 12.2006);
+        const int first = (*l.header ? 1 : 0) + 2;
+        EXPECT_EQ(m_run.report.note.toStdString(),
+                  "Line " + std::to_string(first) + " could not be read (the depth is missing): \"" +
+                      lines[1] + "\". In all, 6 line(s) gave no sounding.");
+    }
+}
+
+TEST_F(TextImportTest, AHeaderThatNamesOtherColumnsIsRefusedByName) {
+    for (const char* header : {"a,b,c", "time,lat,lon", "Easting,Northing,Depth"}) {
+        SCOPED_TRACE(header);
+        ASSERT_EQ(ReadText(std::string(header) + "\n58.1,12.2,2.0\n"), ReadResult::GoOn);
+        EXPECT_TRUE(m_run.points.empty());
+        EXPECT_EQ(m_run.report.end, import::FileEnd::Nothing);
+        EXPECT_TRUE(m_run.report.why.startsWith(
+            QStringLiteral("Its line 1, \"%1\", names its columns").arg(QLatin1String(header))))
+            << m_run.report.why.toStdString();
+    }
 }
 
 TEST_F(TextImportTest, SonarCsvExportsByTheirFirstLine) {

@@ -12,126 +12,223 @@ using trackfix::TrackReaderRun;
 
 namespace {
 
-std::string OneLineGpx(const std::string& creator, const std::string& points) {
-    return "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"" + creator +
-           "\"><trk><name>Test</name><trkseg>" + points + "</trkseg></trk></gpx>\n";
+// A file is written with two marks for its line breaks: kTag between any two tags, kItem
+// between two points (or tuples). Each layout puts its own text in their place.
+constexpr char kTag = '\x01';
+constexpr char kItem = '\x02';
+// Between two tuples of KML coordinates.
+constexpr char kTuple = '\x03';
+
+struct Layout {
+    const char* name;
+    const char* tag;
+    const char* item;
+    const char* tuple;
+};
+// One element to a line (as pretty printers write it), one point to a line (as gpsbabel and
+// GDAL write GPX), the whole file on one line, and one element to a line with CR LF.
+// KML coordinates stand one tuple to a line, or all on the line of <coordinates> (as GDAL writes
+// them).
+const Layout kLayouts[] = {{"one element a line", "\n  ", "\n", "\n    "},
+                           {"one point a line", "", "\n", " "},
+                           {"one line", "", "", " "},
+                           {"CR LF", "\r\n", "\r\n", "\r\n"}};
+
+std::string Laid(const std::string& marked, const Layout& layout) {
+    std::string out;
+    for (const char c : marked) {
+        if (c == kTag)
+            out += layout.tag;
+        else if (c == kItem)
+            out += layout.item;
+        else if (c == kTuple)
+            out += layout.tuple;
+        else
+            out += c;
+    }
+    return out;
 }
 
-std::string TrkPt(double lat, double lon, const std::string& inner) {
-    return "<trkpt lat=\"" + std::to_string(lat) + "\" lon=\"" + std::to_string(lon) + "\">" +
-           inner + "</trkpt>";
+struct Expected {
+    double lat, lon;
+    float depth;
+    int32_t attr;
+};
+
+//! A file (written with the layout marks) and what every layout of it must give.
+struct LaidFile {
+    const char* name;
+    std::string text;
+    std::vector<Expected> points;
+    const char* note; // the report's note (empty: none)
+};
+
+//! Reads each file in each layout: read whole, the same points, depths, times and note.
+void ExpectEveryLayoutAlike(const std::vector<LaidFile>& files, const char* fileName,
+                           import::ReadResult (*read)(import::ImportContext&)) {
+    for (const LaidFile& f : files) {
+        for (const Layout& layout : kLayouts) {
+            SCOPED_TRACE(std::string(f.name) + ", " + layout.name);
+            TrackReaderRun run;
+            ASSERT_EQ(run.RunText(fileName, Laid(f.text, layout), read), ReadResult::GoOn);
+            EXPECT_EQ(run.report.end, import::FileEnd::Whole) << run.report.why.toStdString();
+            EXPECT_EQ(run.report.note.toStdString(), f.note);
+            ASSERT_EQ(run.points.size(), f.points.size());
+            for (std::size_t i = 0; i < f.points.size(); ++i) {
+                EXPECT_NEAR(run.points[i].lat, f.points[i].lat, 1e-9) << i;
+                EXPECT_NEAR(run.points[i].lon, f.points[i].lon, 1e-9) << i;
+                EXPECT_FLOAT_EQ(run.points[i].depth, f.points[i].depth) << i;
+                EXPECT_EQ(run.points[i].attr, f.points[i].attr) << i;
+            }
+        }
+    }
+}
+
+std::string Gpx(const std::string& creator, const std::string& points,
+                const std::string& beforeTrack = "") {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + kItem +
+           "<gpx version=\"1.1\" creator=\"" + creator +
+           "\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
+           "xmlns:gpxx=\"http://www.garmin.com/xmlschemas/GpxExtensions/v3\">" +
+           kItem + beforeTrack + "<trk>" + kTag + "<name>T</name>" + kTag + "<trkseg>" + kItem +
+           points + "</trkseg>" + kTag + "</trk>" + kItem + "</gpx>" + kItem;
+}
+
+std::string Point(const std::string& latLon, const std::string& inner) {
+    return "<trkpt " + latLon + ">" + kTag + inner + "</trkpt>" + kItem;
 }
 
 } // namespace
 
-TEST(GpxTest, OneLineFileIsReadAsWholeText) {
-    std::string pts =
-        TrkPt(57.1, 11.1, "<ele>2</ele><time>2024-01-01T10:00:05Z</time><depth>10</depth>") +
-        TrkPt(57.2, 11.2, "<depth>0.8</depth>") + // 0.24 m: dropped
-        TrkPt(57.3, 11.3, "<depth>-20</depth>") + // below 0.3 m: dropped
-        TrkPt(57.4, 11.4, "");
-    const std::string text = OneLineGpx("GPS writer", pts + std::string(300, ' '));
-    ASSERT_GT(text.size(), 600u);
-    TrackReaderRun run;
-    EXPECT_EQ(run.RunText("a.gpx", text, import::ReadGpxFile), ReadResult::GoOn);
-    ASSERT_EQ(run.points.GetSize(), 2);
-    EXPECT_DOUBLE_EQ(run.points[0].lat, 57.1);
-    EXPECT_DOUBLE_EQ(run.points[0].lon, 11.1);
-    EXPECT_FLOAT_EQ(run.points[0].depth, static_cast<float>(10 * 0.3048));
-    EXPECT_EQ(run.points[0].attr, 0);
-    EXPECT_DOUBLE_EQ(run.points[1].lat, 57.4);
-    EXPECT_FLOAT_EQ(run.points[1].depth, 0.0f);
-    EXPECT_EQ(run.points[1].attr, 0);
+TEST(GpxTest, EveryLayoutOfAFileGivesTheSamePointsDepthsAndTimes) {
+    const std::string time0 = std::string("<time>2024-05-01T10:00:00Z</time>") + kTag;
+    const std::string time2 = std::string("<time>2024-05-01T10:00:02.5Z</time>") + kTag;
+    const auto garmin = [&](const char* depth) {
+        return time0 + "<extensions>" + kTag + "<gpxx:TrackPointExtension>" + kTag +
+               "<gpxx:Depth>" + depth + "</gpxx:Depth>" + kTag + "</gpxx:TrackPointExtension>" +
+               kTag + "</extensions>" + kTag;
+    };
+    const std::vector<LaidFile> files = {
+        {"depths in an element named Depth, in metres, with times",
+         Gpx("gpsbabel", Point("lat=\"57.5\" lon=\"11.5\"", garmin("0.40")) +
+                             Point("lon=\"11.6\" lat=\"57.6\"",
+                                   time2 + "<gpxx:Depth>-4.5</gpxx:Depth>" + kTag)),
+         {{57.5, 11.5, 0.4f, 0}, {57.6, 11.6, 4.5f, 2500}},
+         ""},
+        {"the maker's depths in hundredths",
+         Gpx("Selvang PC 4.1", Point("lat=\"57.5\" lon=\"11.5\"",
+                                     std::string("<h:depth>345</h:depth>") + kTag)),
+         {{57.5, 11.5, 3.45f, 0}},
+         ""},
+        {"the maker's mark h:version 2",
+         Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"", std::string("<h:depth>345</h:depth>") + kTag),
+             std::string("<metadata><h:version>2</h:version></metadata>") + kItem),
+         {{57.5, 11.5, 3.45f, 0}},
+         ""},
+        {"h:depth elsewhere in metres",
+         Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"", std::string("<h:depth>3.45</h:depth>") + kTag)),
+         {{57.5, 11.5, 3.45f, 0}},
+         ""},
+        {"depth in feet, one below 0.3 m",
+         Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"", std::string("<depth>10</depth>") + kTag) +
+                      Point("lat=\"57.6\" lon=\"11.6\"", std::string("<depth>0.8</depth>") + kTag)),
+         {{57.5, 11.5, static_cast<float>(10 * 0.3048), 0}},
+         "1 track point(s) with a depth (in feet) of less than 0.3 m were left out."},
+        {"no depths, waypoints beside the track",
+         Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"", time0) + Point("lat=\"57.6\" lon=\"11.6\"", ""),
+             std::string("<wpt lat=\"57\" lon=\"11\"><name>A</name></wpt>") + kItem),
+         {{57.5, 11.5, 0.0f, 0}, {57.6, 11.6, 0.0f, 0}},
+         "2 track point(s) hold no depth and were given the depth 0 m. 1 waypoint(s) (wpt) "
+         "beside the track were not read; waypoints are imported in the Waypoint Manager."},
+        {"depths in an element not read",
+         Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"",
+                        std::string("<extensions><gpxtpx:depth>4.2</gpxtpx:depth></extensions>") +
+                            kTag)),
+         {{57.5, 11.5, 0.0f, 0}},
+         "The file's depths are held in the element <gpxtpx:depth>, which is not read here: 1 "
+         "track point(s) were given the depth 0 m."},
+    };
+    ExpectEveryLayoutAlike(files, "t.gpx", import::ReadGpxFile);
 }
 
-TEST(GpxTest, WholeTextKeepsElementsCutBetweenPiecesAndTakesTheOrderFromTheText) {
-    // one line of about 20,000 characters: pieces of 9,999 cut elements in two
-    std::string pts;
-    for (int i = 0; i < 300; ++i)
-        pts += "<trkpt lon=\"" + std::to_string(11.0 + i * 0.001) + "\" lat=\"" +
-               std::to_string(57.0 + i * 0.001) + "\"><h:depth>" + std::to_string(100 + i) +
-               "</h:depth></trkpt>";
-    // "lon" before "lat" in the text: the first quoted value is the longitude
-    const std::string text = "<gpx creator=\"Selvang PC\" x=\"y\">" + pts + "</gpx>";
-    ASSERT_GT(text.size(), 2 * 9999u + 600u); // the last piece is read as whole text too
-    TrackReaderRun run;
-    run.RunText("b.gpx", text, import::ReadGpxFile);
-    ASSERT_EQ(run.points.GetSize(), 300);
-    for (int i : {0, 150, 299}) {
-        EXPECT_NEAR(run.points[i].lat, 57.0 + i * 0.001, 1e-9) << i;
-        EXPECT_NEAR(run.points[i].lon, 11.0 + i * 0.001, 1e-9) << i;
-        EXPECT_FLOAT_EQ(run.points[i].depth, static_cast<float>((100 + i) / 100.0)) << i;
-    }
-}
-
-TEST(GpxTest, LineModeTakesTimesDepthsAndOpenPoints) {
-    const std::string text = "<?xml version=\"1.0\"?>\n"
-                             "<gpx creator=\"Some writer\">\n"
-                             "<trkseg>\n"
-                             "<trkpt lat=\"57.5\" lon=\"11.5\">\n"
-                             "  <time>2024-05-01T10:00:00Z</time>\n"
-                             "  <gpxx:Depth>-4.5</gpxx:Depth>\n"
-                             "</trkpt>\n"
-                             "<trkpt lon=\"11.6\" lat=\"57.6\">\n" // never closed: depth 0, time 0
-                             "<trkpt lat=\"57.7\" lon=\"11.7\">\n"
-                             "  <time>2024-05-01T10:00:02.5Z</time>\n"
-                             "  <h:depth>345</h:depth>\n"
-                             "</trkpt>\n"
-                             "<trkpt lat=\"57.8\" lon=\"11.8\">\n"
-                             "</trkpt>\n"
-                             "</trkseg></gpx>\n";
-    TrackReaderRun run;
-    run.RunText("c.gpx", text, import::ReadGpxFile);
-    ASSERT_EQ(run.points.GetSize(), 4);
-    const double lats[4] = {57.5, 57.6, 57.7, 57.8};
-    const double lons[4] = {11.5, 11.6, 11.7, 11.8};
-    const float depths[4] = {4.5f, 0.0f, 345.0f, 0.0f}; // metres without the maker's mark
-    const int32_t attrs[4] = {0, 0, 2500, 0};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(run.points[i].lat, lats[i]) << i;
-        EXPECT_DOUBLE_EQ(run.points[i].lon, lons[i]) << i;
-        EXPECT_FLOAT_EQ(run.points[i].depth, depths[i]) << i;
-        EXPECT_EQ(run.points[i].attr, attrs[i]) << i;
-    }
-}
-
-TEST(GpxTest, TheMakersFilesHoldHundredths) {
-    for (const char* mark : {"<gpx creator=\"Selvang PC 4.1\">\n", "<h:version>2</h:version>\n"}) {
-        const std::string text = std::string("<?xml version=\"1.0\"?>\n") + mark +
-                                 "<trkpt lat=\"57.5\" lon=\"11.5\">\n<h:depth>345</h:depth>\n"
-                                 "</trkpt>\n";
+TEST(GpxTest, AFileCutOrDamagedKeepsThePointsBeforeAndSaysWhere) {
+    const std::string whole =
+        Laid(Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"", std::string("<h:depth>1</h:depth>")) +
+                          Point("lat=\"57.6\" lon=\"11.6\"", std::string("<h:depth>2</h:depth>"))),
+             kLayouts[0]);
+    const std::size_t second = whole.find("<trkpt lat=\"57.6\"");
+    struct Case {
+        const char* name;
+        std::string text;
+        int points;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"cut in a point", whole.substr(0, second + 30), 1, "The file ends within a track point."},
+        {"cut after the points", whole.substr(0, whole.find("</trkseg>")), 2,
+         "The file ends before its closing </gpx> tag."},
+        {"damaged", whole.substr(0, second) + "<trkpt lat=\"57.6\"</trkpt></trkseg></trk></gpx>", 1,
+         "The file is damaged in its line 8: its elements are not well formed there."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TrackReaderRun run;
-        run.RunText("d.gpx", text, import::ReadGpxFile);
-        ASSERT_EQ(run.points.GetSize(), 1) << mark;
-        EXPECT_FLOAT_EQ(run.points[0].depth, 3.45f) << mark;
+        run.RunText("c.gpx", c.text, import::ReadGpxFile);
+        EXPECT_EQ(run.points.GetSize(), c.points);
+        EXPECT_EQ(run.report.end, import::FileEnd::Cut);
+        EXPECT_EQ(run.report.why.toStdString(), c.why);
     }
-    // a mark after the first track point comes too late
-    EXPECT_TRUE(import::GpxLineMarksHundredths("creator=\"Selvang PC\""));
-    EXPECT_FALSE(import::GpxLineMarksHundredths("creator= \"Selvang PC\""));
 }
 
-TEST(KmlTest, LinesAndRingsWithTheRingRepeatRemoved) {
-    const std::string text = "<kml><Document><Placemark>\n"
-                             "<LinearRing>\n"
-                             "<coordinates>\n"
-                             "  11.1,57.1,0 11.2,57.2,0 11.3,57.3,0\n"
-                             "11.4,57.4,0\n"
-                             "11.5,57.5\n" // one comma: nothing
-                             "11.1,57.1,0</coordinates>\n"
-                             "</LinearRing>\n"
-                             "<Point><coordinates>\n"
-                             "9.9,55.5,0\n" // outside a line: not read
-                             "</coordinates></Point>\n"
-                             "</Placemark></Document></kml>\n";
-    TrackReaderRun run;
-    EXPECT_EQ(run.RunText("a.kml", text, import::ReadKmlFile), ReadResult::GoOn);
-    ASSERT_EQ(run.points.GetSize(), 4);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(run.points[i].lon, 11.1 + 0.1 * i, 1e-9) << i;
-        EXPECT_NEAR(run.points[i].lat, 57.1 + 0.1 * i, 1e-9) << i;
-        EXPECT_EQ(run.points[i].depth, 0.0f);
-        EXPECT_EQ(run.points[i].attr, 0);
-    }
+namespace {
+
+std::string Kml(const std::string& placemarks) {
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\" ?>") + kItem +
+           "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+           "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">" +
+           kItem + "<Document>" + kItem + placemarks + "</Document>" + kItem + "</kml>" + kItem;
+}
+
+std::string Placemark(const std::string& element, const std::string& tuples) {
+    return "<Placemark>" + std::string(1, kTag) + "<" + element + ">" + kTag + "<coordinates>" +
+           tuples + "</coordinates>" + kTag + "</" + element + ">" + kTag + "</Placemark>" +
+           kItem;
+}
+
+} // namespace
+
+TEST(KmlTest, EveryLayoutOfAFileGivesTheSameLines) {
+    // Tuples separated by the item mark: one a line, or all on the line of <coordinates> (as
+    // GDAL writes them), with or without altitude (gpsbabel writes none).
+    const auto tuples = [](int n, bool altitude, double lon0) {
+        std::string t;
+        for (int i = 0; i < n; ++i) {
+            t += (i > 0 ? std::string(1, kTuple) : std::string(" ")) + std::to_string(lon0 + 0.1 * i) +
+                 "," + std::to_string(57.1 + 0.1 * i) + (altitude ? ",0" : "");
+        }
+        return t + " ";
+    };
+    const std::vector<LaidFile> files = {
+        {"a line with altitudes", Kml(Placemark("LineString", tuples(3, true, 11.1))),
+         {{57.1, 11.1, 0, 0}, {57.2, 11.2, 0, 0}, {57.3, 11.3, 0, 0}},
+         ""},
+        {"a line without altitudes", Kml(Placemark("LineString", tuples(3, false, 11.1))),
+         {{57.1, 11.1, 0, 0}, {57.2, 11.2, 0, 0}, {57.3, 11.3, 0, 0}},
+         ""},
+        {"a closed ring keeps one copy of its start",
+         Kml("<Placemark><Polygon><outerBoundaryIs><LinearRing>" + std::string(1, kTag) +
+             "<coordinates>" + tuples(3, true, 11.1) + kTuple + "11.100000,57.100000,0" +
+             "</coordinates>" + kTag + "</LinearRing></outerBoundaryIs></Polygon></Placemark>" +
+             kItem),
+         {{57.1, 11.1, 0, 0}, {57.2, 11.2, 0, 0}, {57.3, 11.3, 0, 0}},
+         ""},
+        {"single points and a gx:Track beside a line",
+         Kml(Placemark("Point", "9.9,55.5,0") + Placemark("LineString", tuples(2, false, 11.1)) +
+             "<Placemark><gx:Track><gx:coord>11 57 0</gx:coord></gx:Track></Placemark>" + kItem),
+         {{57.1, 11.1, 0, 0}, {57.2, 11.2, 0, 0}},
+         "1 track(s) of the form gx:Track were not read."},
+    };
+    ExpectEveryLayoutAlike(files, "t.kml", import::ReadKmlFile);
 }
 
 TEST(KmlTest, EveryTupleOfALineIsReadWithOrWithoutItsAltitude) {
@@ -156,8 +253,8 @@ TEST(KmlTest, EveryTupleOfALineIsReadWithOrWithoutItsAltitude) {
             line += std::to_string(11.0 + i * 1e-4) + "," + std::to_string(57.0 + i * 1e-4);
             if (c.components[i % 2] == 3) line += "," + std::to_string(i % 7);
         }
-        const std::string text = "<Placemark><LineString>\n<coordinates>\n" + line +
-                                 "\n</coordinates>\n</LineString></Placemark>\n";
+        const std::string text = "<kml><Placemark><LineString>\n<coordinates>\n" + line +
+                                 "\n</coordinates>\n</LineString></Placemark></kml>\n";
         TrackReaderRun run;
         EXPECT_EQ(run.RunText("pairs.kml", text, import::ReadKmlFile), ReadResult::GoOn);
         ASSERT_EQ(run.points.GetSize(), 500);
@@ -167,19 +264,6 @@ TEST(KmlTest, EveryTupleOfALineIsReadWithOrWithoutItsAltitude) {
             ASSERT_EQ(run.points[i].depth, 0.0f) << i; // the altitude is no depth
         }
     }
-}
-
-TEST(KmlTest, CoordinatesOnTheOpeningLineAreNotReadAndTheBlockStaysOpen) {
-    const std::string text = "<LineString><coordinates>11.1,57.1,0 11.2,57.2,0</coordinates>\n"
-                             "</LineString>\n"
-                             "<name>a,b,c</name>\n"
-                             "12.5,58.5,0\n";
-    TrackReaderRun run;
-    run.RunText("b.kml", text, import::ReadKmlFile);
-    ASSERT_EQ(run.points.GetSize(), 2);
-    EXPECT_DOUBLE_EQ(run.points[0].lon, 0.0); // "<name>a" reads as no number
-    EXPECT_DOUBLE_EQ(run.points[1].lon, 12.5);
-    EXPECT_DOUBLE_EQ(run.points[1].lat, 58.5);
 }
 
 TEST(PltTest, ReadsPointsAfterSixHeaderLines) {
@@ -207,7 +291,7 @@ TEST(PltTest, ReadsPointsAfterSixHeaderLines) {
 }
 
 TEST(TextTrackTest, CraftedFilesEndQuietly) {
-    static const char kBinaryKml[] = "<LineString>\n<coordinates>\n\0,\0,\0\xff,";
+    static const char kBinaryKml[] = "<kml><LineString>\n<coordinates>\n\0,\0,\0\xff,";
     std::string bigTime = "1\n2\n3\n4\n5\n6\n57,11,0,1e300,1,a,1e300:1e300:1e300\n";
     std::string openElement = "<gpx>" + std::string(2000, 'x') + "<trkpt lat=\"1\" lon=\"2\">";
     for (int i = 0; i < 300; ++i) openElement += std::string(9000, 'y') + "\n";
@@ -223,11 +307,12 @@ TEST(TextTrackTest, CraftedFilesEndQuietly) {
         {"plt header only", "b.plt", "1\n2\n3\n", import::ReadPltFile, 0},
         {"gpx never closed", "c.gpx", openElement, import::ReadGpxFile, 0},
         {"gpx huge depth", "d.gpx",
-         OneLineGpx("x", TrkPt(1, 2, "<h:depth>1e300</h:depth>") + std::string(700, ' ')),
+         "<gpx><trkpt lat=\"1\" lon=\"2\"><h:depth>1e300</h:depth></trkpt></gpx>",
          import::ReadGpxFile, 1},
-        {"gpx no quotes", "e.gpx", "<trkpt lat=1 lon=2>\n</trkpt>\n", import::ReadGpxFile, 1},
+        {"gpx no quotes", "e.gpx", "<gpx><trkpt lat=1 lon=2>\n</trkpt></gpx>\n",
+         import::ReadGpxFile, 0},
         {"kml binary", "f.kml", std::string(kBinaryKml, sizeof kBinaryKml - 1), import::ReadKmlFile,
-         1},
+         0},
     };
     for (const Case& c : cases) {
         TrackReaderRun run;

@@ -418,7 +418,8 @@ TEST_F(ImportExportTest, ImportMergesByExactNameAndPlace) {
     Import(three);
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Pair"),
                                     QStringLiteral("Pair"), QStringLiteral("twin")}));
-    EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint import done.\r\n3 new waypoints found."));
+    EXPECT_EQ(LastMessage(),
+              QStringLiteral("Waypoint import done.\r\n3 new waypoint(s) found."));
     EXPECT_EQ(m_store.m_positions[3].aux1, 3.0); // set 5 came in as set 3, icon 0
     EXPECT_EQ(m_store.m_positions[3].aux2, 0.0);
     // The store file holds them, and the same import again adds nothing.
@@ -449,11 +450,20 @@ TEST_F(ImportExportTest, AKwpFileWithLfLineEndsImportsItsWaypoints) {
         << LastMessage().toStdString();
 }
 
-TEST_F(ImportExportTest, ExtensionsMatchInTwoSpellingsOnly) {
+TEST_F(ImportExportTest, ExtensionsMatchInAnyCase) {
     const std::string text = "h\r\nA, 57.0, 11.0, 0.00, 0, 3, 1\r\nEnd\r\n";
     Import(File("mixed.Kwp", text));
-    EXPECT_EQ(m_store.m_positions.GetSize(), 0);
-    EXPECT_EQ(LastMessage(), QStringLiteral("No new waypoints were found"));
+    EXPECT_EQ(m_store.m_positions.GetSize(), 1);
+    EXPECT_EQ(LastMessage(), QStringLiteral("Waypoint import done.\r\nOne new waypoint found."));
+    const std::string gpx = "<?xml version=\"1.0\"?>\n<gpx>\n"
+                            "<wpt lat=\"57.5\" lon=\"11.5\">\n<name>B</name>\n</wpt>\n"
+                            "<wpt lat=\"57.6\" lon=\"11.6\">\n<name>C</name>\n</wpt>\n</gpx>\n";
+    Import(File("W.Gpx", gpx));
+    EXPECT_EQ(m_store.m_positions.GetSize(), 3);
+    EXPECT_EQ(LastMessage(),
+              QStringLiteral("Waypoint import done.\r\n2 new waypoints found."));
+    m_store.m_lines.clear();
+    m_store.m_positions.RemoveAll();
     // A file that cannot be opened is named with the system's reason; nothing is added.
     const QString missing = m_dir.file(QStringLiteral("missing.kwp"));
     Import(missing);
@@ -472,13 +482,16 @@ TEST_F(ImportExportTest, ExtensionsMatchInTwoSpellingsOnly) {
     EXPECT_EQ(m_host.m_prompts.FilterIndexesShown().back(), 3);
 }
 
-TEST_F(ImportExportTest, UsrVersionThreeIsRefused) {
-    Import(File("new.usr", UsrFile(3, 1, {{1, 1, "A", "", -1}})));
-    const auto& shown = m_host.m_prompts.Messages();
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[shown.size() - 2].text,
-              QStringLiteral("File format (usr version 3) not supported."));
-    EXPECT_EQ(shown.back().text, QStringLiteral("No new waypoints were found"));
+TEST_F(ImportExportTest, UsrVersionThreeOrLaterIsRefusedInOneMessage) {
+    for (const int version : {3, 4}) {
+        const std::size_t before = m_host.m_prompts.Messages().size();
+        Import(File("new.usr", UsrFile(static_cast<int16_t>(version), 1, {{1, 1, "A", "", -1}})));
+        const auto& shown = m_host.m_prompts.Messages();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().text,
+                  QStringLiteral("File format (usr version %1) not supported.").arg(version));
+        EXPECT_EQ(m_store.m_positions.GetSize(), 0);
+    }
 }
 
 TEST_F(ImportExportTest, FilteredImportKeepsTheWaypointsInsideTheOutline) {
@@ -725,8 +738,8 @@ TEST_F(ImportExportTest, EachWaypointFileSaysHowItEndedAndDoneOnlyWhenReadWhole)
          nullptr},
         {"w.gpx", gpx, at(gpx, "<wpt", 2) + 30, "The file ends within a waypoint.", 30,
          "The file ends before its closing </gpx> tag.", ImportExportOf(track),
-         "It holds 1 track points (trkpt) and 0 route points (rtept) but no waypoints (wpt); "
-         "only waypoints are read here. Tracks are converted by File > Import/Convert."},
+         "It holds no waypoints (wpt); only waypoints are read here. Track points (trkpt) in it: "
+         "1; route points (rtept): 0. Tracks are converted with File > Import/Convert."},
         {"w.swr",
          swr,
          swr.size() - 2 * 36 + 10,
@@ -771,13 +784,13 @@ TEST_F(ImportExportTest, EachWaypointFileSaysHowItEndedAndDoneOnlyWhenReadWhole)
             switch (row) {
             case Whole:
                 EXPECT_EQ(LastMessage(),
-                          QStringLiteral("Waypoint import done.\r\n3 new waypoints found."));
+                          QStringLiteral("Waypoint import done.\r\n3 new waypoint(s) found."));
                 EXPECT_EQ(m_store.m_positions.GetSize(), 3);
                 break;
             case CutInRecord:
                 EXPECT_EQ(LastMessage(),
-                          QStringLiteral("Waypoint import of %1 stopped early. %2\r\n2 of the 2 "
-                                         "waypoints read before that were new and were added.")
+                          QStringLiteral("Waypoint import of %1 stopped early. %2\r\nNew and "
+                                         "added: 2 of the 2 waypoints read before that.")
                               .arg(path, QString::fromUtf8(f.cutWhy)));
                 EXPECT_EQ(m_store.m_positions.GetSize(), 2);
                 break;
