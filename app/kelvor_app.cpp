@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QSessionManager>
 #include <QPrinter>
@@ -266,6 +267,19 @@ void CKelvorPCApp::OnFrameClosing() {
 }
 
 bool CKelvorPCApp::SaveAllModified() {
+    // A sonar lab's long command (a Save of a large channel) works and pumps the events that
+    // brought this: nothing is asked now, and the program closes once the command has ended,
+    // asking then as always (a save that failed meanwhile is asked about again).
+    for (const auto& window : m_windows) {
+        auto* sonar = dynamic_cast<CKelvorPCSonarLabDoc*>(window->doc.get());
+        if (!sonar || !sonar->Busy() || !m_mainFrame) continue;
+        sonar->WhenIdle([frame = QPointer<CMainFrame>(m_mainFrame.get())] {
+            if (frame) QTimer::singleShot(0, frame, [frame] {
+                if (frame) frame->close();
+            });
+        });
+        return false;
+    }
     // Live fixes and the auto-save timer go on while a question is up: from here on they leave
     // the documents alone, so that a document answered stays as answered and nothing is written
     // after a No.

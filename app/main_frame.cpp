@@ -618,7 +618,10 @@ void CMainFrame::BuildStatusBar() {
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_progress->setFixedWidth(kPaneWidths[kProgressPane]);
-    for (int i = 0; i < 5; ++i) bar->addWidget(Pane(i), i == 0 ? 1 : 0);
+    // A menu item's status tip takes the first pane's place only, as the fly-by text does: the
+    // other panes, the progress bar among them, stay in view whatever the pointer rests on.
+    bar->addWidget(Pane(0), 1);
+    for (int i = 1; i < 5; ++i) bar->addPermanentWidget(Pane(i));
 }
 
 void CMainFrame::BuildOutputPane() {
@@ -667,6 +670,9 @@ void CMainFrame::SetPaneText(int index, const QString& text, const QString& tool
     QLabel* pane = m_panes[index];
     pane->setText(text);
     pane->setToolTip(toolTip);
+    // The first pane's text says what a long command does and how to stop it: a status tip
+    // shown over it goes, and none is shown while it is there (event).
+    if (index == 0 && !text.isEmpty()) statusBar()->clearMessage();
     // A pane of fixed width grows to the widest text it is given (a translation, a larger
     // font) and keeps that width, so that its neighbours do not move with every new text; the
     // first pane stretches over what is left.
@@ -1221,6 +1227,10 @@ void CMainFrame::SetRecentFiles(const QStringList& files) {
 // --- Events -------------------------------------------------------------------------------------
 
 bool CMainFrame::event(QEvent* event) {
+    // While the first pane holds a command's own words (a long command's progress and how to
+    // stop it), the menus' status tips would hide them: they are not shown meanwhile.
+    if (event->type() == QEvent::StatusTip && m_panes[0] && !m_panes[0]->text().isEmpty())
+        return true;
     if (auto* message = dynamic_cast<platform::MessageEvent*>(event)) {
         Relay relay(*this);
         if (msgs::RelayFrameMessage(relay, message->Message(), message->WParam(),

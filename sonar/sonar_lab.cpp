@@ -187,6 +187,7 @@ bool CSonarLab::DrawTo(int x, int y) {
                 m_pings[p1 + k].aux1 = d1 + (d2 - d1) * k / (p2 - p1);
         }
         m_edited = 1;
+        NoteDepthsChanged();
     }
     m_lastX = x;
     m_lastY = y;
@@ -369,6 +370,7 @@ void CSonarLab::Serialize(CArchive& ar) {
                 }
             m_pings[i].aux1 = depth;
         }
+        NoteDepthsChanged();
     }
 }
 

@@ -61,6 +61,9 @@ QString BackupName(const QString& path, int64_t seconds);
 //! The question before the lab writes its depths into a channel file changed on disk since it
 //! was read or last written here: it offers only what the lab writes, the depths.
 QString ChangedChannelQuestion(const QString& path);
+//! Remove Updated Depth From File's question about a channel file changed on disk: what Yes
+//! removes, every saved depth the file holds now, whoever saved it.
+QString ChangedChannelRemoveQuestion(const QString& path);
 
 } // namespace sonarlab
 
@@ -222,8 +225,18 @@ public:
     //! it by the change itself, and an edit put back is none.
     bool DepthUnsaved(int i) const;
     //! Whether any ping was edited in this window since read or saved (DepthUnsaved): what Save
-    //! would write, the window's modified mark and its save question.
+    //! would write, the window's modified mark and its save question. Walks the pings.
     bool HasUnsavedDepths() const;
+    //! HasUnsavedDepths as the lab's last change of a depth left it: the pings are walked once
+    //! after a change (NoteDepthsChanged), not at every call, so an idle window asking whether
+    //! Save has something to write costs nothing.
+    bool UnsavedAfterEdits() const;
+    //! Every change of a current or saved depth by the lab (opening, strokes, tools, Undo and
+    //! Redo, saves, removals) notes it here; code that sets depths from outside the lab calls it
+    //! too.
+    void NoteDepthsChanged() { ++m_depthChanges; }
+    //! How often the pings were walked for whether any depth is unsaved.
+    int64_t UnsavedWalks() const { return m_unsavedWalks; }
     //! The 12 bytes that save ping i's current depth: the corrected-depth trailer of its depth,
     //! or of the format's "no depth" value (-1000 m) for a ping without one, never 0 m.
     void SavedDepthRecord(int i, uint8_t bytes[12]) const;
@@ -366,13 +379,15 @@ private:
     //! one whose pings up to `last` no longer lie where they were read (NotTheRecordingRead) is
     //! named and nothing written.
     //! `checked`: the stamp of the file the guard let through, taken on the handle it checked.
-    bool MayWriteInPlace(int last, platform::DiskStamp* checked);
+    //! `question`: the question about a changed file, in the words of the write asked about.
+    bool MayWriteInPlace(int last, platform::DiskStamp* checked, const QString& question);
     //! The write-back check (MayWriteInPlace), then, on a read-write handle compared once more
     //! with the file checked right before its first byte, the saved depths taken from the file
     //! as it is now and WriteTrailers. `began`: the checks let the write through (false: nothing
     //! was written, with a message where it was refused).
     bool WriteInPlace(const std::function<bool(int, uint8_t*)>& trailer,
-                      const std::function<void(int)>& written, bool* began);
+                      const std::function<void(int)>& written, const QString& question,
+                      bool* began);
     //! Copies the channel file to its backup name (BackupName), showing the progress; a copy
     //! that fails or is stopped is removed. `made`: the copy's name.
     bool MakeBackupCopy(QString* made);
@@ -390,4 +405,9 @@ private:
 
     platform::Profile* m_profile;
     platform::Clock* m_clock;
+    uint64_t m_depthChanges = 0;
+    //! The answer of the last walk (HasUnsavedDepths) and the change it was taken after.
+    mutable uint64_t m_unsavedKnownAt = ~uint64_t(0);
+    mutable bool m_unsaved = false;
+    mutable int64_t m_unsavedWalks = 0;
 };

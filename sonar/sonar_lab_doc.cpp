@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -137,15 +139,19 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
     auto opened = std::make_unique<CSonarLab>();
     CSonarLab& probe = *opened;
     // A large channel takes seconds: the windows stay drawn, and Esc stops the opening, which
-    // then leaves everything as it was (no window, no message, no recent-file entry).
-    OpeningPump pump(m_statusPanes);
-    probe.m_keepGoing = m_keepGoing ? m_keepGoing : std::function<bool()>([&pump] {
-        return pump.KeepGoing();
-    });
-    probe.m_progress = [&pump](int percent) { pump.Progress(percent); };
-    const bool read = probe.OpenSonarFile(path, false);
-    probe.m_keepGoing = nullptr;
-    probe.m_progress = nullptr;
+    // then leaves everything as it was (no window, no message, no recent-file entry). The pump
+    // ends with the read: a box the opening shows afterwards takes its clicks and keys.
+    bool read = false;
+    {
+        OpeningPump pump(m_statusPanes);
+        probe.m_keepGoing = m_keepGoing ? m_keepGoing : std::function<bool()>([&pump] {
+            return pump.KeepGoing();
+        });
+        probe.m_progress = [&pump](int percent) { pump.Progress(percent); };
+        read = probe.OpenSonarFile(path, false);
+        probe.m_keepGoing = nullptr;
+        probe.m_progress = nullptr;
+    }
     if (!read && probe.m_stopped) return false;
     if (!read) {
         Prompts().MessageBox(
@@ -182,13 +188,32 @@ bool CKelvorPCSonarLabDoc::OnSaveDocument(const QString& path) {
     // neither closes nor starts another command meanwhile, whichever way the save came.
     const bool wasBusy = std::exchange(m_lab->m_busy, true);
     const bool ok = IsOwnPath(path) ? m_lab->Save() : SaveCopyAs(path);
-    m_lab->m_busy = wasBusy;
+    EndBusy(wasBusy);
     if (!ok) {
         SetModifiedFlag(true);
         return false;
     }
     SetModifiedFlag(false);
     return true;
+}
+
+bool CKelvorPCSonarLabDoc::Busy() const {
+    return m_lab && m_lab->m_busy;
+}
+
+void CKelvorPCSonarLabDoc::WhenIdle(std::function<void()> then) {
+    if (!Busy()) {
+        if (then) then();
+        return;
+    }
+    m_whenIdle = std::move(then);
+}
+
+void CKelvorPCSonarLabDoc::EndBusy(bool wasBusy) {
+    if (m_lab) m_lab->m_busy = wasBusy;
+    if (wasBusy || !m_whenIdle) return;
+    const std::function<void()> then = std::exchange(m_whenIdle, nullptr);
+    then();
 }
 
 bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
@@ -288,14 +313,30 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     // The rename keeps the file's identity and time: the stamp of the copy the window goes on
     // with.
     const platform::DiskStamp copyStamp = platform::DiskStamp::OfOpenFile(out.Fd(), path);
-    if (!out.Commit()) return fail(out.ErrorString());
+    // The commit waits for what is left (the copy's allocation, the disk's own cache: half a
+    // second a gigabyte, and the freeing of a file replaced). A copy that went to the disk in
+    // more than one piece commits on a thread of its own while the window is drawn, so that no
+    // pause is longer than a piece's; the window is drawn once more with the copy in place.
+    bool committed = false;
+    if (total > platform::SafeFileWriter::kSyncPieceBytes) {
+        std::future<bool> commit =
+            std::async(std::launch::async, [&out] { return out.Commit(); });
+        while (commit.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            progress.Show(allSteps, allSteps);
+        committed = commit.get();
+    } else {
+        committed = out.Commit();
+    }
+    progress.Show(allSteps, allSteps);
+    if (!committed) return fail(out.ErrorString());
 
     // The window goes on with the copy, which holds the depth line now.
     source.close();
     lab.m_file.close();
     lab.m_file.setFileName(path);
     if (!lab.m_file.open(QIODevice::ReadOnly))
-        return fail(uilang::Text("the copy could not be opened again"));
+        return fail(uilang::Text("the copy could not be opened again") + QStringLiteral(": ") +
+                    lab.m_file.errorString());
     lab.m_path = path;
     lab.m_diskStamp = copyStamp;
     lab.TakeDepthsOnDisk(inCopy);

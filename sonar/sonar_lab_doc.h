@@ -49,6 +49,16 @@ public:
     //! the usual save prompt.
     bool SaveModified() override;
 
+    //! A long command of the window works (CSonarLab::m_busy): the document neither closes nor
+    //! asks meanwhile.
+    bool Busy() const;
+    //! Runs `then` once the long command that works now has ended (at once when none works): a
+    //! close asked for meanwhile (File > Exit) goes ahead then. One waits at a time, the latest.
+    void WhenIdle(std::function<void()> then);
+    //! Ends a long command: the lab's busy mark back to `wasBusy`, and once no long command works
+    //! any more, what waited for it (WhenIdle) runs.
+    void EndBusy(bool wasBusy);
+
     //! Whether `path` names the document's own channel file.
     bool IsOwnPath(const QString& path) const;
     //! The extension a name chosen without one gets: a copy of a channel is a channel file.
@@ -63,4 +73,5 @@ protected:
 
 private:
     bool SaveCopyAs(const QString& path);
+    std::function<void()> m_whenIdle;
 };

@@ -4,6 +4,7 @@
 #include "sonar/sonar_lab.h"
 
 #include "platform/clock.h"
+#include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
 #include "platform/safe_file_writer.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <atomic>
@@ -36,6 +38,7 @@ QString BackupName(const QString& path, int64_t seconds) {
 
 bool CSonarLab::OpenSonarFile(const QString& path, bool miniMapSwitch, CSonarLab* readBefore) {
     m_miniMapAtOpen = miniMapSwitch ? 1 : 0;
+    NoteDepthsChanged();
     m_path = path;
     m_noUpdatedDepth = 1;
     m_recordedDataEnds = false;
@@ -241,9 +244,15 @@ bool CSonarLab::DepthUnsaved(int i) const {
 }
 
 bool CSonarLab::HasUnsavedDepths() const {
-    for (int i = 0; i < m_pingCount; ++i)
-        if (DepthUnsaved(i)) return true;
-    return false;
+    ++m_unsavedWalks;
+    m_unsavedKnownAt = m_depthChanges;
+    m_unsaved = false;
+    for (int i = 0; i < m_pingCount && !m_unsaved; ++i) m_unsaved = DepthUnsaved(i);
+    return m_unsaved;
+}
+
+bool CSonarLab::UnsavedAfterEdits() const {
+    return m_unsavedKnownAt == m_depthChanges ? m_unsaved : HasUnsavedDepths();
 }
 
 void CSonarLab::SavedDepthRecord(int i, uint8_t bytes[12]) const {
@@ -256,6 +265,7 @@ void CSonarLab::SavedDepthRecord(int i, uint8_t bytes[12]) const {
 }
 
 void CSonarLab::MarkSaved(int i) {
+    NoteDepthsChanged();
     if (m_savedDepths.size() < size_t(m_pingCount)) m_savedDepths.resize(size_t(m_pingCount));
     m_savedDepths[size_t(i)] = {true, TrailerMetres(m_pings[i].aux1)};
 }
@@ -341,6 +351,7 @@ QString CSonarLab::NotTheRecordingReadAt(int fd, int last, std::vector<SavedDept
 }
 
 void CSonarLab::TakeDepthsOnDisk(const std::vector<SavedDepth>& onDisk) {
+    NoteDepthsChanged();
     if (m_savedDepths.size() < size_t(m_pingCount)) m_savedDepths.resize(size_t(m_pingCount));
     const int n = int(std::min({onDisk.size(), m_savedDepths.size(), size_t(m_pingCount)}));
     std::vector<TakenDepth> taken;
@@ -380,9 +391,18 @@ QString sonarlab::ChangedChannelQuestion(const QString& path) {
                         "No to keep the file as it is; nothing is written then.");
 }
 
-bool CSonarLab::MayWriteInPlace(int last, platform::DiskStamp* checked) {
+QString sonarlab::ChangedChannelRemoveQuestion(const QString& path) {
+    return platform::ChangedOnDiskNotice(path) + QStringLiteral("\r\n\r\n") +
+           uilang::Text("Remove every saved depth it holds now? Yes removes the depths stored at "
+                        "the ends of all its pings, also those another program or copy of "
+                        "Marevo saved there, and the recorded depths take their place; its "
+                        "echoes stay as they are on disk. Choose No to keep the file as it is; "
+                        "nothing is written then.");
+}
+
+bool CSonarLab::MayWriteInPlace(int last, platform::DiskStamp* checked, const QString& question) {
     platform::WriteBackRules rules;
-    rules.question = sonarlab::ChangedChannelQuestion(m_path);
+    rules.question = question;
     // A file never stamped under this name was not read here: someone else's.
     rules.ownPath = true;
     // Trailers written into a file made anew would be all it holds: a gone file stays gone.
@@ -407,7 +427,8 @@ int64_t CSonarLab::PingsEnd() const {
 }
 
 bool CSonarLab::WriteInPlace(const std::function<bool(int, uint8_t*)>& trailer,
-                             const std::function<void(int)>& written, bool* began) {
+                             const std::function<void(int)>& written, const QString& question,
+                             bool* began) {
     *began = false;
     const auto tell = [this](const QString& message) {
         Prompts().MessageBox(message, QStringLiteral("Marevo"), // notr
@@ -420,13 +441,14 @@ bool CSonarLab::WriteInPlace(const std::function<bool(int, uint8_t*)>& trailer,
     constexpr int kRounds = 8;
     for (int round = 1;; ++round) {
         platform::DiskStamp checked;
-        if (!MayWriteInPlace(LastPingWritten(trailer), &checked)) return false;
+        if (!MayWriteInPlace(LastPingWritten(trailer), &checked, question)) return false;
         QFile rw(m_path);
         // Never created here: a file gone meanwhile is not made again with only the trailers.
         if (!rw.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
             return tell(uilang::Text("The file %1 could not be opened for writing; nothing was "
                                      "saved.")
-                            .arg(m_path));
+                            .arg(m_path) +
+                        QStringLiteral("\r\n") + rw.errorString());
         if (checked.Taken() && platform::DiskStamp::OfOpenFile(rw.handle(), m_path) != checked) {
             if (round < kRounds) continue;
             return tell(uilang::Text("The file %1 keeps changing on disk while it is being "
@@ -453,13 +475,19 @@ bool CSonarLab::WriteTrailers(QFile& rw, int pings,
     // to its last), each run in one call that writes the trailers' bytes and no others: the
     // echoes between them stay as they are on disk, whoever wrote them since.
     bool ok = true;
+    QString why; // the system's reason of a failed write
     std::vector<platform::FilePiece> run;
     std::vector<int> runPings;
     std::vector<std::array<uint8_t, 12>> runBytes;
     const auto flush = [&] {
         if (run.empty() || !ok) return;
         for (size_t k = 0; k < run.size(); ++k) run[k].bytes = runBytes[k].data();
+        errno = 0;
         ok = platform::WritePiecesAt(rw.handle(), run.data(), run.size());
+        // Without a refusal of the system the file was cut short under the trailers.
+        if (!ok)
+            why = errno != 0 ? platform::ErrnoString(errno)
+                             : uilang::Text("the channel file is shorter than its pings");
         if (ok)
             for (int i : runPings) written(i);
         run.clear();
@@ -483,21 +511,26 @@ bool CSonarLab::WriteTrailers(QFile& rw, int pings,
         runBytes.push_back(bytes);
     }
     flush();
-    if (ok) ok = rw.flush();
+    if (ok && !rw.flush()) {
+        ok = false;
+        why = rw.errorString();
+    }
     // What is on disk now is the lab's own writing, whole or in part.
     m_diskStamp = platform::DiskStamp::OfOpenFile(rw.handle(), m_path);
     rw.close();
     if (!ok)
         Prompts().MessageBox(uilang::Text("Writing into the file %1 failed; the depths "
                                           "may be saved only in part.")
-                                 .arg(m_path),
+                                     .arg(m_path) +
+                                 QStringLiteral("\r\n") + why,
                              QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
     // The window reads the file it wrote (the read handle stayed open for the paints meanwhile).
     m_file.close();
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::ReadOnly))
-        Prompts().MessageBox(uilang::Text("The file %1 could not be opened again.").arg(m_path),
+        Prompts().MessageBox(uilang::Text("The file %1 could not be opened again.").arg(m_path) +
+                                 QStringLiteral("\r\n") + m_file.errorString(),
                              QStringLiteral("Marevo"), // notr
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return ok;
@@ -583,7 +616,8 @@ bool CSonarLab::Save() {
         return true;
     };
     bool began = false;
-    const bool ok = WriteInPlace(unsaved, [this](int i) { MarkSaved(i); }, &began);
+    const bool ok = WriteInPlace(unsaved, [this](int i) { MarkSaved(i); },
+                                 sonarlab::ChangedChannelQuestion(m_path), &began);
     // Nothing written: the copy made for this write goes again, as the file it copies stays.
     if (!began) {
         if (!copy.isEmpty()) QFile::remove(copy);
@@ -614,12 +648,18 @@ bool CSonarLab::RemoveUpdatedDepth() {
     };
     bool began = false;
     const bool ok = WriteInPlace(
-        zeroed, [this](int i) { m_savedDepths[size_t(i)] = SavedDepth{}; }, &began);
+        zeroed,
+        [this](int i) {
+            m_savedDepths[size_t(i)] = SavedDepth{};
+            NoteDepthsChanged();
+        },
+        sonarlab::ChangedChannelRemoveQuestion(m_path), &began);
     // Once the file holds no saved depths again, the next save offers the backup copy, as for a
     // file that never held any.
     m_noUpdatedDepth = CarriesSavedDepths() ? 0 : 1;
     if (!ok) return false;
     for (CKvrData& p : m_pings) p.aux1 = p.depth;
+    NoteDepthsChanged();
     m_edited = 0;
     return true;
 }

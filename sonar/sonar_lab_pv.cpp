@@ -1,6 +1,7 @@
 // The PV channel of a recording, made from its two FV channels by averaging them ping by ping.
 #include "sonar/sonar_lab.h"
 
+#include "platform/file_handle.h"
 #include "platform/prompts.h"
 #include "platform/random_access_file.h"
 #include "platform/safe_file_writer.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 using sonarlab::kTrailerMark;
 using sonarlab::LittleEndian32;
@@ -141,9 +143,13 @@ bool CSonarLab::CreatePVFromFV() {
     platform::SafeFileWriter writer(pv);
     if (!writer.Open()) return fail(writer.ErrorString());
     int pieces = 0; // each PV ping is written as its header, then its samples
+    int writeError = 0;
     const sonarlab::PvBuild result = sonarlab::BuildPvFromFv(a, b, [&](const uint8_t* data, size_t n) {
         ++pieces;
-        return platform::WriteAll(writer.Fd(), data, n);
+        errno = 0;
+        if (platform::WriteAll(writer.Fd(), data, n)) return true;
+        writeError = errno;
+        return false;
     });
     if (result == sonarlab::PvBuild::Failed) {
         writer.Discard();
@@ -151,7 +157,8 @@ bool CSonarLab::CreatePVFromFV() {
     }
     if (result == sonarlab::PvBuild::WriteFailed) {
         writer.Discard();
-        return fail(uilang::Text("the file cannot be written."));
+        return fail(writeError != 0 ? platform::ErrnoString(writeError)
+                                    : uilang::Text("the file cannot be written."));
     }
     if (!writer.Commit()) return fail(writer.ErrorString());
     // An FV channel that ends within a ping (an incomplete file) ends the PV channel there, or

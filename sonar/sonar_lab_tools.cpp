@@ -114,6 +114,7 @@ bool CSonarLab::ForEachPingBlock(int first, int end, int lookBack, Work work) {
 }
 
 void CSonarLab::RefineDepthBySearch(bool all) {
+    NoteDepthsChanged();
     if (!HasData()) return;
     int begin, end;
     FrameRange(all, &begin, &end);
@@ -143,6 +144,7 @@ void CSonarLab::RefineDepthBySearch(bool all) {
 }
 
 void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
+    NoteDepthsChanged();
     if (!HasData()) return;
     int begin, end;
     FrameRange(all, &begin, &end);
@@ -217,6 +219,7 @@ void CSonarLab::RefineDepthByDetector(bool all, bool singlePing) {
 }
 
 void CSonarLab::SmoothDepth(bool all, bool median) {
+    NoteDepthsChanged();
     if (!HasData()) return;
     int begin, end;
     FrameRange(all, &begin, &end);

@@ -93,11 +93,11 @@ RuleState StateOf(const CKelvorPCSonarLabView& view, const Command* command) {
     const CBkgMap& bkg = view.Context().m_bkgMap;
     RuleState s;
     s.hasData = lab.HasData();
-    // Save has something to write only where the depth line differs from the file. That takes a
-    // look at every ping (a million in a day's channel), so it is taken only for the rule that
-    // asks, not for each of the lab's commands whenever the menus and toolbars are brought up to
-    // date.
-    if (!command || command->rule == EditedRule) s.edited = lab.HasData() && lab.HasUnsavedDepths();
+    // Save has something to write only where the depth line differs from the file: known from
+    // the lab's edits (a look at every ping once after a change, a million in a day's channel),
+    // not found again whenever the menus and toolbars are brought up to date.
+    if (!command || command->rule == EditedRule)
+        s.edited = lab.HasData() && lab.UnsavedAfterEdits();
     s.showOriginal = lab.m_showOriginal != 0;
     s.showUpdated = lab.m_showUpdated != 0;
     s.manualDraw = lab.m_manualDraw != 0;
@@ -157,9 +157,10 @@ void CKelvorPCSonarLabView::RunLong(bool stoppable, const std::function<void()>&
         bool stoppable, wasBusy;
         ~End() {
             if (stoppable) view.m_services.SetStatusPaneText(0, QString());
-            view.m_lab.m_busy = wasBusy;
             // An Esc meant for this command stops no later one.
             view.m_stopAsked = false;
+            // Last: what waited for the command (an Exit given meanwhile) may close the window.
+            view.m_doc.EndBusy(wasBusy);
         }
     } end{*this, stoppable, wasBusy};
     work();

@@ -890,32 +890,32 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_file.cpp" line="+361"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="+409"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>The file %1 could not be opened for writing; nothing was saved.</source>
         <translation>Die Datei %1 konnte nicht zum Schreiben geöffnet werden; es wurde nichts gespeichert.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_pv.cpp" line="+22"/>
+        <location filename="../../sonar/sonar_lab_pv.cpp" line="+24"/>
         <source>Create PV from FV</source>
         <translation>PV aus FV erstellen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_file.cpp" line="+64"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="+74"/>
         <source>Writing into the file %1 failed; the depths may be saved only in part.</source>
         <translation>Das Schreiben in die Datei %1 ist fehlgeschlagen; die Tiefen sind womöglich nur teilweise gespeichert.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>The file %1 could not be opened again.</source>
         <translation>Die Datei %1 konnte nicht wieder geöffnet werden.</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+50"/>
         <source>The file changed on disk while it was copied.</source>
         <translation>Die Datei wurde auf dem Datenträger geändert, während sie kopiert wurde.</translation>
     </message>
@@ -939,12 +939,17 @@ Möchten Sie eine Sicherungskopie anlegen?</translation>
         <translation>Die Sicherungskopie %1 konnte nicht angelegt werden; die Datei %2 wurde nicht geändert.</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-146"/>
+        <source>Remove every saved depth it holds now? Yes removes the depths stored at the ends of all its pings, also those another program or copy of Marevo saved there, and the recorded depths take their place; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
+        <translation>Sollen alle Tiefen entfernt werden, die die Datei jetzt gespeichert enthält? „Ja“ entfernt die am Ende aller ihrer Pings gespeicherten Tiefen, auch die, die ein anderes Programm oder eine andere Kopie von Marevo dort gespeichert hat, und die aufgezeichneten Tiefen treten an ihre Stelle; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+58"/>
         <source>The file %1 keeps changing on disk while it is being checked; nothing was written.</source>
         <translation>Die Datei %1 wird auf dem Datenträger fortlaufend geändert, während sie geprüft wird; es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+181"/>
         <source>Remove the saved depths of every ping from the file %1?<byte value="xd"/>
 The recorded depths take their place, in this window too. Undo brings the depth line back in this window only, not into the file.</source>
         <translation>Die gespeicherten Tiefen aller Pings aus der Datei %1 entfernen?<byte value="xd"/>
@@ -976,12 +981,12 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Ein FV-Kanal lässt sich nicht öffnen.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+14"/>
         <source>the FV channels are too short or damaged.</source>
         <translation>Die FV-Kanäle sind zu kurz oder beschädigt.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>the file cannot be written.</source>
         <translation>Die Datei kann nicht geschrieben werden.</translation>
     </message>
@@ -1002,31 +1007,32 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+152"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+156"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
 kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+63"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="-160"/>
+        <location line="-183"/>
         <source>cannot write the file</source>
         <translation>Die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Working through the channel; Esc stops it and changes nothing.</source>
-        <translation>Der Kanal wird durchgearbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
+        <translation>Der Kanal wird verarbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
     </message>
     <message>
-        <location line="+204"/>
+        <location line="+227"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="-149"/>
         <source>the channel file is shorter than its pings</source>
         <translation>Die Kanaldatei endet mitten in einem Ping</translation>
     </message>
@@ -1430,7 +1436,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-133"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-152"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
@@ -1557,12 +1563,12 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>k. A.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.h" line="+57"/>
+        <location filename="../../sonar/sonar_lab_doc.h" line="+67"/>
         <source>Selvang sonar channels (*.SON)</source>
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_file.cpp" line="-292"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="-194"/>
         <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>
@@ -1572,7 +1578,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt eine andere Sonaraufzeichnung (ihre Pings liegen nicht mehr dort, wo sie gelesen wurden); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+90"/>
         <source>Write the depths of this window into it? Only the depths stored at the ends of its pings change; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
         <translation>Sollen die Tiefen dieses Fensters in die Datei geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
     </message>

@@ -1637,7 +1637,7 @@ Fortfahren?</translation>
     <message>
         <location line="+87"/>
         <source>Working through the channel; Esc stops it and changes nothing.</source>
-        <translation>Der Kanal wird durchgearbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
+        <translation>Der Kanal wird verarbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
     </message>
     <message>
         <location line="+133"/>

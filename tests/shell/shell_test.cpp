@@ -46,6 +46,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QDropEvent>
 #include <QUrl>
@@ -99,11 +100,11 @@ bool TypeKey(QWidget* widget, int key, Qt::KeyboardModifiers mods, const QString
     return !taken;
 }
 
-//! A channel file of a few pings, which the sonar lab reads.
-void WriteChannel(const QString& path) {
+//! A channel file of a few pings, which the sonar lab reads; `cut` bytes short of its end.
+void WriteChannel(const QString& path, int count = 8, int cut = 0) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    std::vector<synthetic::SonPing> pings(8);
-    for (int i = 0; i < 8; ++i) {
+    std::vector<synthetic::SonPing> pings(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
         pings[size_t(i)].timeMs = 100 * i;
         pings[size_t(i)].northing = 7800000 + 2 * i;
         pings[size_t(i)].samples.assign(100, static_cast<uint8_t>(i));
@@ -111,7 +112,14 @@ void WriteChannel(const QString& path) {
     const synthetic::Bytes bytes = synthetic::SonFile(synthetic::kSon67, pings);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()) - cut);
+}
+
+//! Sends `event` to `widget` as the window system delivers it: through the application's event
+//! filters.
+void Deliver(QWidget* widget, QEvent& event) {
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(widget, &event);
 }
 
 void WriteText(const QString& path, const QByteArray& text) {
@@ -246,6 +254,44 @@ TEST_F(ShellTest, StartUpShowsTheFrameWithItsPanesToolbarAndChartWindow) {
     EXPECT_EQ(StatusSpot(), 0xBFDBEBu);
     EXPECT_EQ(theApp().m_lookTextColour, 0x8B4215u);
     EXPECT_EQ(m_profile->GetProfileInt("Workspace", "ApplicationLook", 0), 215);
+}
+
+// A menu item's status tip takes the first pane's place only: the other panes and the progress
+// bar stay in view. While the first pane says what a long command does and how to stop it
+// (the opening of a channel, the sonar lab's long commands), no tip hides it.
+TEST_F(ShellTest, TheProgressAndALongCommandsWordsStayInViewWhateverThePointerRestsOn) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    frame.show();
+    Pump();
+    QAction* open = frame.Action(ID_FILE_OPEN);
+    ASSERT_FALSE(open->statusTip().isEmpty());
+    const auto allInView = [&frame] {
+        for (int i = 1; i < 5; ++i)
+            if (!frame.Pane(i)->isVisible()) return false;
+        return true;
+    };
+    open->showStatusText(frame.menuBar()); // the pointer on File > Open
+    EXPECT_EQ(frame.statusBar()->currentMessage(), open->statusTip());
+    EXPECT_TRUE(allInView());
+    EXPECT_TRUE(frame.ProgressBar()->isVisible());
+
+    const QString hint = "Working through the channel; Esc stops it and changes nothing.";
+    frame.SetPaneText(0, hint); // a command starts while the tip is up
+    frame.SetProgress(40);
+    EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
+    open->showStatusText(frame.menuBar());
+    EXPECT_TRUE(frame.statusBar()->currentMessage().isEmpty());
+    EXPECT_TRUE(frame.Pane(0)->isVisible());
+    EXPECT_EQ(frame.PaneText(0), hint);
+    EXPECT_TRUE(allInView());
+    EXPECT_TRUE(frame.ProgressBar()->isVisible());
+    EXPECT_EQ(frame.ProgressBar()->value(), 40);
+
+    frame.SetPaneText(0, QString()); // it ended: the tips come back
+    frame.SetProgress(0);
+    open->showStatusText(frame.menuBar());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), open->statusTip());
 }
 
 // A profile file that cannot be written (its folder a plain file) loses every setting changed:
@@ -902,6 +948,38 @@ TEST_F(ShellTest, FileCommandsOpenThroughTheChoosersAndRememberTheFiles) {
     EXPECT_EQ(theApp().m_chartDoc->m_soundings.GetSize(), 6);
     EXPECT_EQ(ChildOfKind(kToolbarChart)->windowTitle(), "Main: chart.mvd");
     EXPECT_EQ(theApp().CountWindows(CKelvorPCApp::kChartTemplate), 1);
+}
+
+// File > Exit given while a sonar lab saves (its events pumped as it goes) waits for the save and
+// then closes the program, asking nothing more: the depths are in the file.
+TEST_F(ShellTest, ExitDuringASonarLabSaveClosesOnceTheSaveHasEnded) {
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    frame.show();
+    const QString path = m_dir.file("REC0006/B001.SON");
+    WriteChannel(path);
+    theApp().OpenSonarDocument(path, false);
+    Pump();
+    auto* widget = dynamic_cast<SonarLabViewWidget*>(ChildOfKind(kToolbarSonarLab)->View());
+    ASSERT_NE(widget, nullptr);
+    CSonarLab& lab = widget->View().m_lab;
+    lab.m_pings[2].aux1 = 7.5;
+    lab.NoteDepthsChanged();
+    // Exit comes while the save works: here while its backup question is up.
+    m_prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown& shown) {
+        if (shown.caption == "Copy File?") frame.RouteCommand(ID_APP_EXIT);
+    });
+    m_prompts.QueueAnswer(platform::IDNO); // no backup copy
+    widget->View().OnCommand(731);
+    m_prompts.SetWhileShown(nullptr);
+    EXPECT_TRUE(frame.isVisible()); // not while the save works
+    Pump();
+    EXPECT_FALSE(frame.isVisible());
+    ASSERT_EQ(m_prompts.Messages().size(), 1u);
+    EXPECT_EQ(m_prompts.Messages()[0].caption, "Copy File?");
+    CSonarLab reread(m_profile.get(), &m_clock);
+    ASSERT_TRUE(reread.OpenSonarFile(path, false));
+    EXPECT_FLOAT_EQ(float(reread.m_pings[2].aux1), 7.5f);
 }
 
 TEST_F(ShellTest, OneCtrlZInTheSonarLabUndoesOneStep) {
@@ -1739,6 +1817,78 @@ TEST_F(ShellTest, EveryWayOfOpeningAChartPutsItAtTheTopOfTheRecentFiles) {
 
 // A sonar tab opened in a group of its own and closed, with or without its question, leaves the
 // chart window filling the frame, not shrunk to its title behind an empty grey area.
+// Every box the opening of a channel shows (a channel cut short, one of fewer than five pings, a
+// recent-list entry whose file is gone) is the program's own message box and takes its answer,
+// a typed Enter or a click on its button, as any box does.
+TEST_F(ShellTest, EveryBoxTheOpeningOfAChannelShowsTakesItsAnswer) {
+    ASSERT_TRUE(Start());
+    Frame().show();
+    platform::QtPrompts dialogs;
+    theApp().SetServices(m_profile.get(), &dialogs, &m_clock);
+    WriteChannel(m_dir.file("REC0003/B001.SON"), 8, 30);
+    WriteChannel(m_dir.file("REC0004/B001.SON"), 3);
+    const struct {
+        const char* name;
+        const char* file;
+        const char* said;
+        bool opens;
+        bool byKey;
+    } cases[] = {
+        {"cut short, Enter", "REC0003/B001.SON", "ends within a ping", true, true},
+        {"fewer than five pings, click", "REC0004/B001.SON", "cannot be opened", false, false},
+        {"gone since, Enter", "REC0005/B001.SON", "cannot be opened", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.file(c.file);
+        theApp().m_recentFiles.Add(path);
+        const std::size_t windows = Frame().Children().size();
+        QStringList shown;
+        int waited = 0;
+        bool closedByForce = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (waited++ == 0) {
+                shown << box->text();
+                if (c.byKey) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+                    Deliver(box, press);
+                    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+                    Deliver(box, release);
+                } else {
+                    QAbstractButton* ok = box->button(QMessageBox::Ok);
+                    ASSERT_NE(ok, nullptr);
+                    const QPointF at = QRectF(ok->rect()).center();
+                    const QPointF global = ok->mapToGlobal(at);
+                    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+                    Deliver(ok, press);
+                    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+                    Deliver(ok, release);
+                }
+            } else if (waited > 100) {
+                // Not answered: taken down here, so that the test goes on to say so.
+                closedByForce = true;
+                box->done(QMessageBox::Ok);
+            }
+        });
+        answer.start(5);
+        theApp().OnOpenRecentFile(0);
+        answer.stop();
+        Pump();
+        EXPECT_FALSE(closedByForce);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(path)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(c.said)) << shown[0].toStdString();
+        EXPECT_EQ(Frame().Children().size(), windows + (c.opens ? 1 : 0));
+        EXPECT_EQ(theApp().m_recentFiles.Files().contains(path), c.opens);
+    }
+    theApp().SetServices(m_profile.get(), &m_prompts, &m_clock);
+}
+
 TEST_F(ShellTest, TheChartWindowComesBackWholeAfterASonarTabCloses) {
     const QString chartPath = WriteChart("chart.mvd", 5);
     ASSERT_TRUE(Start({chartPath}));

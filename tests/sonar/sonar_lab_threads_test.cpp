@@ -8,11 +8,14 @@
 #include "platform/prompts.h"
 #include "sonar/bottom_detector.h"
 #include "platform/random_access_file.h"
+#include "platform/safe_file_writer.h"
 #include "sonar/channel_files.h"
+#include "sonar/sonar_lab_doc.h"
 
 #include "byte_writers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -283,6 +286,48 @@ TEST_F(SonarLabThreads, LongWorkKeepsTheWindowDrawnAndAStopChangesNothing) {
     EXPECT_TRUE(lab.OpenSonarFile(path, false));
     EXPECT_FALSE(lab.m_stopped);
     EXPECT_EQ(lab.m_pingCount, 9000);
+}
+
+} // namespace
+
+namespace {
+
+// Save As of a channel larger than a piece of the copy's flush: its commit (the disk's last
+// flush, the rename) waits on a thread of its own, and the window is drawn until the copy is in
+// place, the last time with the copy there, so no pause at the end is longer than the others.
+TEST_F(SonarLabThreads, SaveAsOfALargeChannelKeepsTheWindowDrawnUntilTheCopyIsInPlace) {
+    std::vector<synthetic::SonPing> pings(400);
+    for (int i = 0; i < 400; ++i) {
+        pings[size_t(i)].timeMs = 100 * i;
+        pings[size_t(i)].northing = 7800000 + i;
+        pings[size_t(i)].samples.assign(90000, uint8_t(i));
+    }
+    bytes = synthetic::SonFile(synthetic::kSon67, pings);
+    ASSERT_GT(int64_t(bytes.size()), platform::SafeFileWriter::kSyncPieceBytes);
+    const QString path = Write(QStringLiteral("B001.SON"));
+    const QString copy = dir.filePath(QStringLiteral("copy.SON"));
+    CKelvorPCSonarLabDoc doc;
+    doc.SetPrompts(&prompts);
+    CSonarLab lab(&profile, &clock);
+    lab.m_prompts = &prompts;
+    ASSERT_TRUE(lab.OpenSonarFile(path, false));
+    doc.m_lab = &lab;
+    lab.m_pings[3].aux1 += 1.0;
+    lab.NoteDepthsChanged();
+    std::vector<bool> inPlace;
+    lab.m_keepGoing = [&] {
+        clock.Advance(50);
+        inPlace.push_back(QFileInfo::exists(copy));
+        return true;
+    };
+    ASSERT_TRUE(doc.OnSaveDocument(copy));
+    EXPECT_TRUE(prompts.Messages().empty());
+    ASSERT_FALSE(inPlace.empty());
+    EXPECT_FALSE(inPlace.front());
+    EXPECT_TRUE(inPlace.back());
+    EXPECT_EQ(lab.m_path, copy);
+    EXPECT_FALSE(lab.HasUnsavedDepths());
+    EXPECT_EQ(QFileInfo(copy).size(), qint64(bytes.size()));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -294,10 +295,12 @@ TEST_F(SonarLabWriteTest, RefusedReadWriteOpenKeepsTheEdits) {
     prompts.QueueAnswer(platform::IDYES); // overwrite the changed file
     EXPECT_FALSE(lab->RemoveUpdatedDepth());
     EXPECT_EQ(lab->m_edited, 1);
-    // Both writes reach the open, whatever size the file system gives a folder.
+    // Both writes reach the open, whatever size the file system gives a folder, and say the
+    // system's reason.
     int reported = 0;
     for (const auto& m : prompts.Messages())
-        reported += m.text.contains(QStringLiteral("could not be opened for writing"));
+        reported += m.text.contains(QStringLiteral("could not be opened for writing")) &&
+                    m.text.contains(platform::ErrnoString(EISDIR));
     EXPECT_EQ(reported, 2);
     EXPECT_EQ(Read(QStringLiteral("kept.SON")), synthetic::SonFile(synthetic::kSon67, Pings(5)));
 }
@@ -309,9 +312,9 @@ enum class Step { Save, Remove };
 
 // A channel file another program (or another running copy) changed since the lab read it, its
 // pings still where the lab read them (other echoes, other saved depths), is asked about before
-// any in-place write, the question offering only the depths: No leaves the other file byte for
-// byte and keeps the window's edits; Yes writes. Rewritten in place and replaced under the same
-// name alike.
+// any in-place write, the question offering only what the write does: No leaves the other file
+// byte for byte and keeps the window's edits; Yes writes. Rewritten in place and replaced under
+// the same name alike.
 TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWritten) {
     std::vector<SonPing> pings = Pings(6);
     for (int i = 0; i < 6; ++i) synthetic::PutTrailer(pings[size_t(i)].samples, 3.5f + i);
@@ -347,8 +350,12 @@ TEST_F(SonarLabWriteTest, AChannelChangedSinceItWasReadIsAskedAboutBeforeItIsWri
                 const bool done = write == Step::Save ? lab->Save() : lab->RemoveUpdatedDepth();
                 EXPECT_EQ(done, answer == platform::IDYES);
                 ASSERT_EQ(prompts.Messages().size(), before + (write == Step::Remove ? 2 : 1));
+                // Each write asks in its own words: Remove says that Yes removes every saved
+                // depth the file holds, another copy's too.
                 const auto& asked = prompts.Messages().back();
-                EXPECT_EQ(asked.text, sonarlab::ChangedChannelQuestion(path));
+                EXPECT_EQ(asked.text, write == Step::Save
+                                          ? sonarlab::ChangedChannelQuestion(path)
+                                          : sonarlab::ChangedChannelRemoveQuestion(path));
                 EXPECT_EQ(asked.type, platform::kChangedOnDiskQuestionType);
                 if (answer == platform::IDNO) {
                     EXPECT_EQ(Read(QStringLiteral("B001.SON")), other);

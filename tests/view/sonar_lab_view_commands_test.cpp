@@ -334,6 +334,36 @@ TEST_F(SonarLabCommandsTest, SaveWithNothingEditedIsGreyedAndWritesNothing) {
     EXPECT_EQ(ReadAll(path), original);
 }
 
+// Whether Save has something to write is known from the window's edits: the frame bringing its
+// menus and toolbar up to date again and again (four times a second) while the window rests
+// walks no ping; an edit, a save and an undo each cost one look at the pings.
+TEST_F(SonarLabCommandsTest, AnIdleWindowKnowsWhetherSaveHasWorkWithoutWalkingItsPings) {
+    const QString path = WriteChannel("R1/B001.SON", Pings(30));
+    Window w = Open(path);
+    const CSonarLab& lab = w.view->m_lab;
+    // Ten seconds of the frame's updates; how many walks they took.
+    const auto rest = [&w, &lab](bool* enabled) {
+        const int64_t before = lab.UnsavedWalks();
+        for (int k = 0; k < 40; ++k)
+            *enabled = w.view->QueryCommand(731).enabled && w.view->QueryCommand(57603).enabled;
+        return lab.UnsavedWalks() - before;
+    };
+    bool enabled = true;
+    EXPECT_LE(rest(&enabled), 1);
+    EXPECT_FALSE(enabled);
+    w.view->OnCommand(741); // Refine All
+    EXPECT_LE(rest(&enabled), 1);
+    EXPECT_TRUE(enabled);
+    w.services->m_prompts.QueueAnswer(platform::IDNO); // no backup copy
+    w.view->OnCommand(731);
+    EXPECT_LE(rest(&enabled), 1);
+    EXPECT_FALSE(enabled);
+    w.view->OnCommand(32984); // Undo: the refined depths, saved, differ from the line now
+    EXPECT_LE(rest(&enabled), 1);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(rest(&enabled), 0);
+}
+
 // The backup question's Cancel (also Escape and the close box) ends File > Save with nothing
 // written, and the window keeps its changes.
 TEST_F(SonarLabCommandsTest, CancellingTheBackupQuestionWritesNothing) {
@@ -385,13 +415,20 @@ TEST_F(SonarLabCommandsTest, AChannelChangedFromOutsideIsAskedAboutBeforeEveryWr
     const QString path = WriteChannel("R1/B001.SON", pings);
     Window w = Open(path);
     auto& prompts = w.services->m_prompts;
-    const auto changedQuestions = [&prompts](const QString& file) {
+    // Each write asks in its own words: Save's question offers the depths of this window,
+    // Remove's says that Yes removes every saved depth the file holds, another copy's too.
+    const auto asked = [&prompts](const QString& question) {
         return std::count_if(prompts.Messages().begin(), prompts.Messages().end(),
-                             [&file](const platform::ScriptedPrompts::Shown& m) {
-                                 return m.text == sonarlab::ChangedChannelQuestion(file) &&
+                             [&question](const platform::ScriptedPrompts::Shown& m) {
+                                 return m.text == question &&
                                         m.type == platform::kChangedOnDiskQuestionType;
                              });
     };
+    const auto changedQuestions = [&asked](const QString& file) {
+        return asked(sonarlab::ChangedChannelQuestion(file));
+    };
+    EXPECT_NE(sonarlab::ChangedChannelRemoveQuestion(path), sonarlab::ChangedChannelQuestion(path));
+    EXPECT_TRUE(sonarlab::ChangedChannelRemoveQuestion(path).contains("another program or copy"));
     w.view->OnCommand(741); // Refine All
     w.view->OnCommand(731);
     w.view->m_lab.m_pings[3].aux1 += 1.0;
@@ -420,7 +457,8 @@ TEST_F(SonarLabCommandsTest, AChannelChangedFromOutsideIsAskedAboutBeforeEveryWr
     prompts.QueueAnswer(platform::IDYES); // remove the saved depths?
     prompts.QueueAnswer(platform::IDNO);
     w.view->OnCommand(33006);
-    EXPECT_EQ(changedQuestions(path), 4);
+    EXPECT_EQ(changedQuestions(path), 3);
+    EXPECT_EQ(asked(sonarlab::ChangedChannelRemoveQuestion(path)), 1);
     EXPECT_EQ(w.doc->UndoCount(), steps);
     EXPECT_EQ(Depths(w.view->m_lab), edited);
     EXPECT_EQ(ReadAll(path), other);
@@ -428,7 +466,7 @@ TEST_F(SonarLabCommandsTest, AChannelChangedFromOutsideIsAskedAboutBeforeEveryWr
     // Yes writes the trailers into it, and the window's own write is no change afterwards.
     prompts.QueueAnswer(platform::IDYES);
     w.view->OnCommand(731);
-    EXPECT_EQ(changedQuestions(path), 5);
+    EXPECT_EQ(changedQuestions(path), 4);
     EXPECT_NE(ReadAll(path), other);
     EXPECT_EQ(ReadAll(path).size(), other.size());
     EXPECT_FALSE(w.doc->IsModified());
