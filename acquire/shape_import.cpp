@@ -99,10 +99,10 @@ ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
         }
     }
     if (unread > 0)
-        ctx.report = CutReport(uilang::Text("%1 of its %2 shapes could not be read (the file is "
-                                            "cut short or damaged).")
-                                   .arg(unread)
-                                   .arg(shapes));
+        ctx.report = CutReport(uilang::Text("%1 of its %n shapes could not be read (the file is "
+                                            "cut short or damaged).",
+                                            "", shapes)
+                                   .arg(unread));
     return ReadResult::GoOn;
 }
 

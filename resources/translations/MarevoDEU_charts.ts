@@ -890,7 +890,7 @@ erfordert die Schrägentfernungskorrektur.</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_file.cpp" line="+361"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="+389"/>
         <source>The file %1 is no longer there (moved or deleted since it was read here); nothing was written.</source>
         <translation>Die Datei %1 ist nicht mehr vorhanden (verschoben oder gelöscht, seit sie hier gelesen wurde); es wurde nichts geschrieben.</translation>
     </message>
@@ -1477,15 +1477,21 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
         <source>the file is empty; the other side is drawn alone</source>
         <translation>Die Datei ist leer; die andere Seite wird allein gezeichnet</translation>
     </message>
-    <message>
-        <location line="+1"/>
-        <source>the file holds %1 pings and the other side %2 (cut short?); the other side&apos;s pings after the end of this file are not drawn</source>
-        <translation>Die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</translation>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>the file holds %n pings and the other side %1 (cut short?); the other side&apos;s pings after the end of this file are not drawn</source>
+        <translation>
+            <numerusform>Die Datei enthält %n Ping und die andere Seite %1 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</numerusform>
+            <numerusform>Die Datei enthält %n Pings und die andere Seite %1 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+3"/>
-        <source>the file holds %1 pings and the other side %2 (cut short?); the other side is drawn alone</source>
-        <translation>Die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die andere Seite wird allein gezeichnet</translation>
+        <source>the file holds %n pings and the other side %1 (cut short?); the other side is drawn alone</source>
+        <translation>
+            <numerusform>Die Datei enthält %n Ping und die andere Seite %1 (unvollständig?); die andere Seite wird allein gezeichnet</numerusform>
+            <numerusform>Die Datei enthält %n Pings und die andere Seite %1 (unvollständig?); die andere Seite wird allein gezeichnet</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1499,17 +1505,17 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     </message>
     <message>
         <location line="+82"/>
-        <location line="+473"/>
+        <location line="+474"/>
         <source>Not everything could be drawn:</source>
         <translation>Nicht alles konnte gezeichnet werden:</translation>
     </message>
     <message>
-        <location line="-472"/>
+        <location line="-473"/>
         <source>The drawing stopped: %1</source>
         <translation>Das Zeichnen wurde abgebrochen: %1</translation>
     </message>
     <message>
-        <location line="-98"/>
+        <location line="-99"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
         <translation>Die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>
@@ -1562,7 +1568,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Selvang-Sonarkanäle (*.SON)</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_file.cpp" line="-292"/>
+        <location filename="../../sonar/sonar_lab_file.cpp" line="-319"/>
         <source>The file %1 was changed on disk and is now shorter than when it was read; nothing was written.</source>
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt kürzer als beim Lesen; es wurde nichts geschrieben.</translation>
     </message>
@@ -1572,7 +1578,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Die Datei %1 wurde auf dem Datenträger geändert und ist jetzt eine andere Sonaraufzeichnung (ihre Pings liegen nicht mehr dort, wo sie gelesen wurden); es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+89"/>
         <source>Write the depths of this window into it? Only the depths stored at the ends of its pings change; its echoes stay as they are on disk. Choose No to keep the file as it is; nothing is written then.</source>
         <translation>Sollen die Tiefen dieses Fensters in die Datei geschrieben werden? Nur die am Ende ihrer Pings gespeicherten Tiefen ändern sich; ihre Echos bleiben, wie sie auf dem Datenträger sind. Mit „Nein“ bleibt die Datei unverändert, und es wird nichts geschrieben.</translation>
     </message>

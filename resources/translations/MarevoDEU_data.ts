@@ -382,8 +382,8 @@
     </message>
     <message>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
-        <location filename="../../acquire/tide_corr.cpp" line="+300"/>
-        <location filename="../../acquire/view_live.cpp" line="+155"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+301"/>
+        <location filename="../../acquire/view_live.cpp" line="+225"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
         <translation>k. A.</translation>
@@ -568,7 +568,7 @@ Speichern?</translation>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.cpp" line="+97"/>
+        <location filename="../../acquire/import_convert.cpp" line="+111"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
@@ -620,7 +620,7 @@ Speichern?</translation>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
     <message>
-        <location line="+485"/>
+        <location line="+527"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+49"/>
         <source>The file is empty.</source>
         <translation>Die Datei ist leer.</translation>
@@ -1458,27 +1458,27 @@ das keine Tiefenwerte enthält.</translation>
         <translation>Der Kanal bricht im Kopf seines ersten Pings ab.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+43"/>
         <source>A ping announces %1 samples, more than a ping holds: the channel is damaged there.</source>
         <translation>Ein Ping kündigt %1 Abtastwerte an, mehr als ein Ping enthalten kann: Der Kanal ist dort beschädigt.</translation>
     </message>
     <message>
-        <location line="+78"/>
+        <location line="+89"/>
         <source>The file ends within a ping.</source>
         <translation>Die Datei bricht mitten in einem Ping ab.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>The file ends within its file header.</source>
         <translation>Die Datei bricht in ihrem Dateikopf ab.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+45"/>
         <source>A ping is shorter than its samples: the file is damaged there.</source>
         <translation>Ein Ping ist kürzer als seine Abtastwerte: Die Datei ist dort beschädigt.</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr.cpp" line="-161"/>
+        <location filename="../../acquire/tide_corr.cpp" line="-162"/>
         <source>Error: could not read tide data</source>
         <translation>Fehler: Die Pegeldaten konnten nicht gelesen werden</translation>
     </message>
@@ -1508,14 +1508,30 @@ The tide table has expired, please update.</source>
 Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Warning: could only find data for another<byte value="xd"/>
-%1 hours and %2 minutes from now.</source>
+%1 and %2 from now.</source>
         <translation>Warnung: Die Pegeldaten reichen nur noch für<byte value="xd"/>
-%1 Std. %2 Min.</translation>
+%1 %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n Std.</numerusform>
+            <numerusform>%n Std.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n Min.</numerusform>
+            <numerusform>%n Min.</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+16"/>
         <source>Error: The tide table starts at a later time than the log start.</source>
         <translation>Fehler: Die Pegeltabelle beginnt später als die Aufzeichnung.</translation>
     </message>
@@ -1620,8 +1636,16 @@ Trackname: %2<byte value="xd"/>
 Track erstellt: %3<byte value="xd"/>
 Diesen Track importieren?</translation>
     </message>
+    <message numerus="yes">
+        <location line="+11"/>
+        <source>The file ends before the %n points its header announces.</source>
+        <translation>
+            <numerusform>Die Datei bricht vor der %n Lotung ab, die ihr Kopf ankündigt.</numerusform>
+            <numerusform>Die Datei bricht vor den %n Lotungen ab, die ihr Kopf ankündigt.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+17"/>
+        <location line="+6"/>
         <source>This .mvu file is stored in a format that this version of the program does not support.<byte value="xd"/>
 A newer version of the program is available from Selvang.</source>
         <translation>Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<byte value="xd"/>
@@ -1633,7 +1657,7 @@ Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
         <translation>Die Datei hat die Version %1; gelesen wird nur Version 2.</translation>
     </message>
     <message>
-        <location filename="../../acquire/view_live.cpp" line="-60"/>
+        <location filename="../../acquire/view_live.cpp" line="-71"/>
         <source>No NMEA or Ethernet data source has been selected.
 Check settings?</source>
         <translation>Es ist keine NMEA- oder Ethernet-Datenquelle gewählt.
@@ -1650,12 +1674,12 @@ Einstellungen prüfen?</translation>
         <translation>Fehler: Die Verbindung zum Selvang-Ethernet konnte nicht hergestellt werden</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+38"/>
         <source>No Fix</source>
         <translation>Keine Position</translation>
     </message>
     <message>
-        <location line="+418"/>
+        <location line="+516"/>
         <source>You do not have enough memory for the current resolution setting.
 Please reduce the sidescan resolution, or the size of the internal map.</source>
         <translation>Für die eingestellte Auflösung reicht der Speicher nicht.
@@ -1780,7 +1804,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
     <message>
         <location line="+30"/>
         <location filename="../../export/live_chart_export.cpp" line="-61"/>
-        <location filename="../../export/map_image_calibration.cpp" line="+196"/>
+        <location filename="../../export/map_image_calibration.cpp" line="+198"/>
         <location filename="../../export/map_image_file.cpp" line="+36"/>
         <location filename="../../export/track_conversion.cpp" line="-149"/>
         <location filename="../../export/view_mobile_map.cpp" line="+167"/>
@@ -1870,7 +1894,7 @@ Bitte verringern Sie die Bildauflösung in den Flankview-Einstellungen oder die 
         <translation>Tiefenlinien als einzelne Tracks speichern</translation>
     </message>
     <message>
-        <location filename="../../export/map_image_calibration.cpp" line="-29"/>
+        <location filename="../../export/map_image_calibration.cpp" line="-30"/>
         <source>Unknown calibration file kind %1</source>
         <translation>Unbekannte Art der Kalibrierdatei %1</translation>
     </message>
@@ -2123,10 +2147,13 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <source>Its coordinates are not degrees of latitude and longitude (a projected map); only shapefiles in degrees are read.</source>
         <translation>Die Koordinaten der Datei sind keine Grad Breite und Länge (eine projizierte Karte); gelesen werden nur ESRI-Shape-Dateien in Grad.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+34"/>
-        <source>%1 of its %2 shapes could not be read (the file is cut short or damaged).</source>
-        <translation>%1 ihrer %2 Formen ließen sich nicht lesen (die Datei ist unvollständig oder beschädigt).</translation>
+        <source>%1 of its %n shapes could not be read (the file is cut short or damaged).</source>
+        <translation>
+            <numerusform>Nicht lesbar: %1 von %n Objekt (die Datei ist unvollständig oder beschädigt).</numerusform>
+            <numerusform>Nicht lesbar: %1 von %n Objekten (die Datei ist unvollständig oder beschädigt).</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../../acquire/text_import.cpp" line="+264"/>
@@ -2152,7 +2179,6 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../acquire/track_import.cpp" line="+6"/>
         <source>The file ends before the %1 points its header announces.</source>
         <translation>Die Datei bricht vor den %1 Lotungen ab, die ihr Kopf ankündigt.</translation>
     </message>
