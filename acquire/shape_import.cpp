@@ -111,10 +111,10 @@ ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
     }
     if (unread > 0) {
         const QString note = ctx.report.note;
-        ctx.report = CutReport(uilang::Text("Shapes that could not be read: %1 of %2 (the file is "
-                                            "cut short or damaged).")
-                                   .arg(unread)
-                                   .arg(shapes));
+        ctx.report = CutReport(uilang::Text("%1 of its %n shapes could not be read (the file is "
+                                            "cut short or damaged).",
+                                            "", shapes)
+                                   .arg(unread));
         ctx.report.note = note;
     }
     return ReadResult::GoOn;

@@ -209,10 +209,11 @@ bool CTideCorr::LoadTableNow() {
                 return false;
             }
             const int64_t span = r.step * (static_cast<int64_t>(m_levels.size()) - 1);
-            Message(uilang::Text("Warning: could only find data for another\r\n%1 hours and "
-                                 "%2 minutes from now.")
-                        .arg(span / 3600)
-                        .arg(span % 3600 / 60));
+            // "%1 hours and %2 minutes": each count agrees with its own noun.
+            Message(uilang::Text("Warning: could only find data for another\r\n%1 and %2 from "
+                                 "now.")
+                        .arg(uilang::Text("%n hour(s)", "", span / 3600),
+                             uilang::Text("%n minute(s)", "", span % 3600 / 60)));
             break;
         }
         m_levels.push_back(level);

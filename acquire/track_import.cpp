@@ -103,7 +103,7 @@ QString EndsWithinHeader() {
 //! A file of points that ends before the count its header announces.
 ReadReport EndsBeforeCount(int64_t count) {
     return CutReport(
-        uilang::Text("The file ends before the %1 points its header announces.").arg(count));
+        uilang::Text("The file ends before the %n points its header announces.", "", count));
 }
 
 } // namespace

@@ -200,13 +200,26 @@ void CUILanguage::FreeSatellite() {
 }
 
 bool CUILanguage::LoadSatellite() {
+    const QString abbreviation = SatelliteAbbreviation(m_currentLanguage);
     if (m_currentLanguage == m_ownLanguage) {
+        // The built-in texts need no translation, but those with a count have their forms in
+        // a file of the built-in language ("1 file", "2 files"); without it the count stands
+        // before the text's own noun.
         FreeSatellite();
+        auto counts = std::make_unique<QTranslator>();
+        if (!abbreviation.isEmpty() &&
+            counts->load(m_folder + m_baseName + abbreviation + QStringLiteral(".qm"))) {
+            m_satellite = std::move(counts);
+            if (m_install && QCoreApplication::instance())
+                QCoreApplication::installTranslator(m_satellite.get());
+        }
         ApplyLocale();
         return true;
     }
-    const QString abbreviation = SatelliteAbbreviation(m_currentLanguage);
-    if (abbreviation.isEmpty()) return false;
+    // The built-in language's file is no satellite: a variant of that language (its primary
+    // language alone, 0x009) goes on to the built-in language itself.
+    if (abbreviation.isEmpty() || abbreviation == SatelliteAbbreviation(m_ownLanguage))
+        return false;
     auto satellite = std::make_unique<QTranslator>();
     if (!satellite->load(m_folder + m_baseName + abbreviation + QStringLiteral(".qm")))
         return false;
@@ -273,8 +286,10 @@ void CUILanguage::ListLanguages() {
     const QStringList files =
         dir.entryList({m_baseName + QStringLiteral("???.qm")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
+        // The built-in language's file (its texts with a count) is listed as the built-in
+        // language, first.
         const LangId id = TranslationFileLanguage(dir.filePath(file));
-        if (id != 0) m_languages.push_back(id);
+        if (id != 0 && id != m_ownLanguage) m_languages.push_back(id);
     }
 }
 

@@ -1,9 +1,11 @@
 // The interface language. The program's texts are built in (English); each translation is a Qt
 // translation file beside the program named after the program and the language's three-letter
-// abbreviation ("MarevoDEU.qm"). At start-up the language is chosen from the profile, the user's
-// and the system's settings, in that order; a choice made in the Language menu is stored and
-// applies at the next start. Languages are known by their 16-bit identifiers (primary language
-// in the low 10 bits, sublanguage above), as the profile and the help pages use them.
+// abbreviation ("MarevoDEU.qm"); the built-in language's file ("MarevoENU.qm") holds only its
+// texts with a count, in their singular and plural forms. At start-up the language is chosen
+// from the profile, the user's and the system's settings, in that order; a choice made in the
+// Language menu is stored and applies at the next start. Languages are known by their 16-bit
+// identifiers (primary language in the low 10 bits, sublanguage above), as the profile and the
+// help pages use them.
 #pragma once
 
 #include "platform/ui_text.h"
@@ -101,7 +103,8 @@ public:
     //! "Please restart Marevo to change language" in the chosen language.
     void OnLanguageCommand(int commandId, platform::Profile& profile, platform::Prompts& prompts);
 
-    //! Loads the satellite of the current language (the built-in language needs none), and with
+    //! Loads the satellite of the current language (for the built-in language, its file of the
+    //! texts with a count where it is there: "MarevoENU.qm"), and with
     //! it Qt's own translation of that language (file dialogs, standard buttons) where Qt's
     //! translations are installed; without them those stay in Qt's English. With `install`, the
     //! application's locale becomes the language's, so that Qt's dates and numbers (the file

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <limits>
 #include <mutex>
 
 namespace uilang {
@@ -39,9 +40,17 @@ QString Text(const char* source, const char* disambiguation) {
     return Remembered(QCoreApplication::translate(kTextContext, source, disambiguation), source);
 }
 
-QString Text(const char* source, const char* disambiguation, int n) {
+QString Text(const char* source, const char* disambiguation, qint64 n) {
     const char* meaning = disambiguation != nullptr && *disambiguation != '\0' ? disambiguation : nullptr;
-    return QCoreApplication::translate(kTextContext, source, meaning, n);
+    if (n >= 0 && n <= std::numeric_limits<int>::max())
+        return QCoreApplication::translate(kTextContext, source, meaning, static_cast<int>(n));
+    // A count beyond Qt's (a damaged file's announced count): the form of a count above one with
+    // the same last six digits, which is all the languages' plural rules look at; the figure is
+    // the count's own.
+    const qint64 tail = n % 1000000;
+    const int stand = 1000000 + static_cast<int>(tail < 0 ? -tail : tail);
+    return QCoreApplication::translate(kTextContext, source, meaning, stand)
+        .replace(QString::number(stand), QString::number(n));
 }
 
 QString SourceOf(const QString& shown) {

@@ -31,8 +31,9 @@ QString Text(const char* source);
 //! files give none for it).
 QString Text(const char* source, const char* disambiguation);
 //! The text of `source` for the count `n`, in the form the language gives that count, with `%n`
-//! replaced by it (`disambiguation` may be empty).
-QString Text(const char* source, const char* disambiguation, int n);
+//! replaced by it (`disambiguation` may be empty). A table marks such a text with
+//! QT_TRANSLATE_N_NOOP("uilang", "...").
+QString Text(const char* source, const char* disambiguation, qint64 n);
 
 //! The English text behind `shown`, a text Text gave in the interface language during this run
 //! (`shown` itself when no translation gave it). What must stay the same whichever language the

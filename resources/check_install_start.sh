@@ -36,7 +36,7 @@ esac
 # What the program looks for beside itself: its library, the satellites, the shipped data and
 # the printed guides; and the link in bin/ leads to it.
 program="$dir/marevo"
-for file in "$prefix/bin/marevo" "$program" "$dir/libscenovar.so" "$dir/MarevoDEU.qm" \
+for file in "$prefix/bin/marevo" "$program" "$dir/libscenovar.so" "$dir/MarevoDEU.qm" "$dir/MarevoENU.qm" \
   "$dir/data/mvsymls2_s.bin" "$dir/data/Help/marevo_help.html" "$dir/data/Help/GS_guide.pdf" \
   "$dir/data/Help/de/GS_guide_de.pdf"; do
   if [ ! -e "$file" ]; then

@@ -58,11 +58,12 @@ const char* const kLogNotRead =
 const char* const kLogEmpty = QT_TRANSLATE_NOOP("uilang", "the file is empty");
 const char* const kSideEmpty =
     QT_TRANSLATE_NOOP("uilang", "the file is empty; the other side is drawn alone");
-const char* const kFirstShort = QT_TRANSLATE_NOOP(
-    "uilang", "the file holds %1 pings and the other side %2 (cut short?); the other side's "
+// Given this file's count of pings.
+const char* const kFirstShort = QT_TRANSLATE_N_NOOP(
+    "uilang", "the file holds %n pings and the other side %1 (cut short?); the other side's "
               "pings after the end of this file are not drawn");
-const char* const kSecondShort = QT_TRANSLATE_NOOP(
-    "uilang", "the file holds %1 pings and the other side %2 (cut short?); the other side is "
+const char* const kSecondShort = QT_TRANSLATE_N_NOOP(
+    "uilang", "the file holds %n pings and the other side %1 (cut short?); the other side is "
               "drawn alone");
 const char* const kNothingDrawn = QT_TRANSLATE_NOOP(
     "uilang", "%1; the other side holds no ping either: nothing of this recording is drawn");
@@ -350,9 +351,10 @@ void Run::SonFile(const QString& selected, const QString& firstPath, bool record
                 Problem(secondPath, kSideEmpty);
             } else if (have && !secondCut && !firstCut && n1 > 0 && n2 > 0 && k2 < 8) {
                 if (paired && left2 - static_cast<int64_t>(n1) >= kPairingSlack)
-                    Problem(firstPath, uilang::Text(kFirstShort).arg(n1).arg(left2));
+                    Problem(firstPath, uilang::Text(kFirstShort, "", static_cast<int64_t>(n1))
+                                           .arg(left2));
                 else if (!paired && static_cast<int64_t>(n1) - left2 >= kPairingSlack)
-                    Problem(secondPath, uilang::Text(kSecondShort).arg(left2).arg(n1));
+                    Problem(secondPath, uilang::Text(kSecondShort, "", left2).arg(n1));
             }
         }
     }

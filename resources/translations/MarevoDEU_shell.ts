@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+641"/>
+        <location filename="../../app/kelvor_app.cpp" line="+656"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-570"/>
+        <location filename="../../app/kelvor_app.cpp" line="-585"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -590,7 +590,7 @@
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
-        <location line="+316"/>
+        <location line="+331"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
@@ -1054,7 +1054,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../../app/ui_language.cpp" line="+306"/>
+        <location filename="../../app/ui_language.cpp" line="+321"/>
         <source>Please restart Marevo to change language</source>
         <translation>Die neue Sprache gilt nach einem Neustart von Marevo.</translation>
     </message>
@@ -1131,7 +1131,7 @@ Fortfahren?</translation>
     <message>
         <location line="+3"/>
         <source>Choose another folder or name to save it in, or Cancel to discard it.</source>
-        <translation>Wählen Sie einen anderen Ordner oder Namen zum Speichern, oder verwerfen Sie sie mit „Abbrechen“.</translation>
+        <translation>Wählen Sie zum Speichern einen anderen Ordner oder Namen, oder verwerfen Sie die Linie mit „Abbrechen“.</translation>
     </message>
     <message>
         <location line="+19"/>
@@ -1764,7 +1764,7 @@ Fortfahren?</translation>
     <message>
         <location line="+1"/>
         <source>Clear Area...</source>
-        <translation>Bereich löschen…</translation>
+        <translation>Bereich leeren…</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2226,7 +2226,7 @@ Fortfahren?</translation>
     <message>
         <location line="+76"/>
         <location filename="../../app/document_base.h" line="+109"/>
-        <location filename="../../app/kelvor_app.cpp" line="-656"/>
+        <location filename="../../app/kelvor_app.cpp" line="-671"/>
         <location filename="../../app/view_chart_index.cpp" line="+0"/>
         <location line="+205"/>
         <location filename="../../view/edit_view_commands.cpp" line="+0"/>
@@ -2324,7 +2324,7 @@ weniger Dateien aus</translation>
         <location line="+24"/>
         <location line="+109"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+522"/>
+        <location filename="../../app/kelvor_app.cpp" line="+537"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
@@ -2703,17 +2703,17 @@ die Kartenfehler sehr groß werden.</translation>
     <message>
         <location line="+55"/>
         <source>Clear the map within the selected area?</source>
-        <translation>Die Karte innerhalb des gewählten Bereichs löschen?</translation>
+        <translation>Die Karte innerhalb des gewählten Bereichs leeren?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Clear the map outside the selected area?</source>
-        <translation>Die Karte außerhalb des gewählten Bereichs löschen?</translation>
+        <translation>Die Karte außerhalb des gewählten Bereichs leeren?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Clear area?</source>
-        <translation>Bereich löschen?</translation>
+        <translation>Bereich leeren?</translation>
     </message>
     <message>
         <location filename="../../view/qt_view_services.cpp" line="+45"/>
@@ -3046,9 +3046,9 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <location line="+2"/>
         <source>These files were written, but not added to the chart file index %1: %2<byte value="xd"/>
 %3</source>
-        <translation>Diese Dateien wurden geschrieben, aber nicht dem Kartendateiindex %1 hinzugefügt:<byte value="xd"/>
-%3<byte value="xd"/>
-%2</translation>
+        <translation>Der Kartendateiindex %1 konnte nicht ergänzt werden: %2<byte value="xd"/>
+Diese Dateien wurden geschrieben, aber ihm nicht hinzugefügt:<byte value="xd"/>
+%3</translation>
     </message>
     <message>
         <location filename="../../app/chart_index.cpp" line="-126"/>
@@ -3108,7 +3108,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Die Datei lässt sich nicht schreiben</translation>
     </message>
     <message>
-        <location line="+183"/>
+        <location line="+178"/>
         <source>The settings could not be saved to %1: %2.<byte value="xd"/>
 Changed settings apply until Marevo ends but are not kept for its next start.</source>
         <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2.<byte value="xd"/>

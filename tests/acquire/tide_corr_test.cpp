@@ -104,24 +104,37 @@ TEST_F(TideCorrTest, LoadsADayFromTheStepThatHoldsNow) {
 }
 
 TEST_F(TideCorrTest, AShortTableWarnsHowFarItReaches) {
-    WriteSteps(12, 3600); // ten lines after the second
-    m_clock.SetNow(static_cast<int32_t>(kT1 + 1200));
-    ASSERT_TRUE(m_tide.LoadTableNow());
-    EXPECT_EQ(m_tide.m_loaded, 1);
-    EXPECT_EQ(m_tide.m_levels.size(), 12u);
-    EXPECT_EQ(Texts(), QStringList{QStringLiteral("Warning: could only find data for another\r\n"
-                                                  "11 hours and 0 minutes from now.")});
+    // Each count agrees with its own noun.
+    const struct {
+        int lines;
+        int64_t step;
+        const char* reach;
+    } cases[] = {{12, 3600, "11 hours and 0 minutes"}, {2, 3660, "1 hour and 1 minute"},
+                 {3, 3720, "2 hours and 4 minutes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reach);
+        const qsizetype said = Texts().size();
+        WriteSteps(c.lines, c.step);
+        m_clock.SetNow(static_cast<int32_t>(kT1 + 1200));
+        ASSERT_TRUE(m_tide.LoadTableNow());
+        EXPECT_EQ(m_tide.m_loaded, 1);
+        EXPECT_EQ(m_tide.m_levels.size(), static_cast<std::size_t>(c.lines));
+        EXPECT_EQ(Texts().mid(said), QStringList{QStringLiteral("Warning: could only find data "
+                                                                "for another\r\n%1 from now.")
+                                                     .arg(QLatin1String(c.reach))});
+    }
 }
 
 TEST_F(TideCorrTest, TheStepMustBeBelowTwoHours) {
     for (int64_t step : {7200, 7199, 0}) {
         SCOPED_TRACE(step);
-        m_prompts = platform::ScriptedPrompts();
+        const qsizetype said = Texts().size();
         WriteSteps(20, step);
         m_clock.SetNow(static_cast<int32_t>(kT1 + 10));
         const bool ok = m_tide.LoadTableNow();
         EXPECT_EQ(ok, step == 7199);
-        EXPECT_EQ(Texts().contains(QStringLiteral("Error: time step in tide table incorrect")),
+        EXPECT_EQ(Texts().mid(said).contains(
+                      QStringLiteral("Error: time step in tide table incorrect")),
                   step != 7199);
     }
 }

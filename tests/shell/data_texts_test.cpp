@@ -1,6 +1,7 @@
 // The German satellite as the data dialogs and messages use it: a dialog shows German while
 // its controls keep the names the program and the tests find them by, a sentence keeps the
 // values placed into it, and no translation of any area loses a placeholder or an accelerator.
+#include "app/read_failure.h"
 #include "app/ui_language.h"
 #include "platform/profile.h"
 #include "platform/ui_text.h"
@@ -103,6 +104,32 @@ TEST_F(GermanDataTexts, SentencesKeepTheValuesPlacedIntoThem) {
                                                            "connection and settings.")),
               QString::fromUtf8("Das gewählte GPS-Quellgerät hat nicht geantwortet.\r\n"
                                 "Bitte prüfen Sie die Ethernet-Verbindung und die Einstellungen."));
+}
+
+// A count agrees with its noun, one and more; a reason stands beside what it is about.
+TEST_F(GermanDataTexts, CountsAgreeWithTheirNounsAndAReasonStandsBesideItsFile) {
+    const char* const cut = "The file ends before the %n points its header announces.";
+    EXPECT_EQ(uilang::Text(cut, "", 1),
+              QString::fromUtf8("Die Datei bricht vor der 1 Lotung ab, die ihr Kopf ankündigt."));
+    EXPECT_EQ(uilang::Text(cut, "", 2),
+              QString::fromUtf8("Die Datei bricht vor den 2 Lotungen ab, die ihr Kopf ankündigt."));
+    const char* const shapes =
+        "%1 of its %n shapes could not be read (the file is cut short or damaged).";
+    EXPECT_EQ(uilang::Text(shapes, "", 1).arg(1),
+              QString::fromUtf8("Nicht lesbar: 1 von 1 Objekt (die Datei ist unvollständig oder "
+                                "beschädigt)."));
+    EXPECT_EQ(uilang::Text(shapes, "", 2).arg(1),
+              QString::fromUtf8("Nicht lesbar: 1 von 2 Objekten (die Datei ist unvollständig oder "
+                                "beschädigt)."));
+    // The index's reason right after the index, the files written after both.
+    EXPECT_EQ(readfailure::NotAddedToIndex({QStringLiteral("/k/kopf.mvd"),
+                                            QStringLiteral("/k/tropen.mvd")},
+                                           QStringLiteral("/k/ChartFileIndex.mvi"),
+                                           QStringLiteral("Die Datei bricht vorzeitig ab.")),
+              QString::fromUtf8("Der Kartendateiindex /k/ChartFileIndex.mvi konnte nicht ergänzt "
+                                "werden: Die Datei bricht vorzeitig ab.\r\nDiese Dateien wurden "
+                                "geschrieben, aber ihm nicht hinzugefügt:\r\n/k/kopf.mvd\r\n"
+                                "/k/tropen.mvd"));
 }
 
 // The placeholders (%1 …) of a text, and whether it has an accelerator (a single "&").

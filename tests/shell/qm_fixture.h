@@ -16,6 +16,8 @@ struct Message {
     const char* source;
     QString translation;
     const char* comment = ""; //!< the disambiguation
+    //! A text with a count: its forms, singular first (`translation` is then not written).
+    std::vector<QString> forms = {};
 };
 
 inline void Put32(QByteArray& out, uint32_t v) {
@@ -62,11 +64,13 @@ inline QByteArray QmBytes(const QString& language, const std::vector<Message>& m
             Put32(records, comment.size());
             records.append(comment);
         }
-        records.append(char(3));
-        Put32(records, m.translation.size() * 2);
-        for (QChar c : m.translation) {
-            records.append(static_cast<char>(c.unicode() >> 8));
-            records.append(static_cast<char>(c.unicode() & 0xFF));
+        for (const QString& text : m.forms.empty() ? std::vector<QString>{m.translation} : m.forms) {
+            records.append(char(3));
+            Put32(records, text.size() * 2);
+            for (QChar c : text) {
+                records.append(static_cast<char>(c.unicode() >> 8));
+                records.append(static_cast<char>(c.unicode() & 0xFF));
+            }
         }
         records.append(char(1));
     }
@@ -79,6 +83,8 @@ inline QByteArray QmBytes(const QString& language, const std::vector<Message>& m
         }
         Section(out, 0x42, table);
         Section(out, 0x69, records);
+        // The plural rule of English and German: the first form for one, the second for others.
+        Section(out, 0x88, QByteArray("\x01\x01", 2));
     }
     if (!language.isEmpty()) Section(out, 0xa7, language.toUtf8());
     return out;

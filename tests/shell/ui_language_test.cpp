@@ -101,6 +101,7 @@ TEST_F(UILanguageTest, SystemLocaleFileThenTheBuiltInLanguage) {
 TEST_F(UILanguageTest, ListShowsTheBuiltInLanguageFirstAndSkipsFilesWithoutLanguage) {
     Satellite("SVE", "sv_SE");
     Satellite("DEU", "de_DE");
+    Satellite("ENU", "en_US"); // the built-in language's texts with a count: listed once, first
     Satellite("XXX", ""); // no language: not listed
     CUILanguage language(m_folder, "Marevo", false);
     language.SetEnvironment(Env("", "C"));
@@ -191,4 +192,39 @@ TEST_F(UILanguageTest, TheLocaleFollowsTheChosenLanguageAndIsGivenBackAfter) {
     quiet.SetEnvironment(Env("", "C"));
     quiet.ChooseLanguage(m_profile);
     EXPECT_EQ(QLocale(), before);
+}
+
+TEST_F(UILanguageTest, CountsAgreeWithTheirNounsInTheBuiltInLanguageAndInATranslation) {
+    // A text of the tests' own, so that no other file of its forms is installed.
+    constexpr const char* kPlanted = "%n tile(s) planted";
+    ASSERT_TRUE(qmfixture::WriteQm(
+        m_folder + "MarevoENU.qm", "en_US",
+        {{uilang::kTextContext, kPlanted, {}, "", {"%n tile planted", "%n tiles planted"}}}));
+    ASSERT_TRUE(qmfixture::WriteQm(
+        m_folder + "MarevoDEU.qm", "de_DE",
+        {{uilang::kTextContext, kPlanted, {}, "", {"%n Kachel gesetzt", "%n Kacheln gesetzt"}}}));
+    const struct {
+        int languageId;
+        LangId chosen;
+        const char *one, *two, *beyondInt;
+    } cases[] = {
+        {0x409, 0x409, "1 tile planted", "2 tiles planted", "3000000001 tiles planted"},
+        // A variant of the built-in language without a file of its own is the built-in one,
+        // whose file is no satellite of another language.
+        {0x809, 0x409, "1 tile planted", "2 tiles planted", "3000000001 tiles planted"},
+        {0x407, 0x407, "1 Kachel gesetzt", "2 Kacheln gesetzt", "3000000001 Kacheln gesetzt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.languageId);
+        m_profile.WriteProfileInt(platform::kProgramSection, "LanguageId", c.languageId);
+        CUILanguage language(m_folder);
+        language.SetEnvironment(Env("", "C"));
+        language.ChooseLanguage(m_profile);
+        EXPECT_EQ(language.GetLanguageId(), c.chosen);
+        EXPECT_EQ(uilang::Text(kPlanted, "", 1), QString::fromUtf8(c.one));
+        EXPECT_EQ(uilang::Text(kPlanted, "", 2), QString::fromUtf8(c.two));
+        EXPECT_EQ(uilang::Text(kPlanted, "", 3000000001LL), QString::fromUtf8(c.beyondInt));
+    }
+    // Without a file of its forms, the text reads as it is written, the count filled in.
+    EXPECT_EQ(uilang::Text(kPlanted, "", 1), "1 tile(s) planted");
 }

@@ -1,4 +1,6 @@
 // Entry point of every test binary: starts Qt without a display and keeps numbers in the C locale.
+// The texts read in English as the program shows them: its texts with a count in their singular
+// and plural forms ("1 point", "2 points"), from the build's English file of them.
 // Binaries of the widget layers start a QApplication, the others a QGuiApplication, so that
 // tests below the widgets never link Qt Widgets.
 #ifdef MAREVO_TEST_WIDGETS
@@ -9,6 +11,9 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 #include "thread_check.h"
+
+#include <QString>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdlib>
@@ -30,6 +35,11 @@ int main(int argc, char** argv) {
     TestApplication app(argc, argv);
     // Qt adopts the user's locale at start; file formats need the C locale for numbers.
     std::setlocale(LC_NUMERIC, "C");
+    QTranslator english;
+#ifdef MAREVO_BUILD_DIR
+    if (english.load(QStringLiteral(MAREVO_BUILD_DIR "/MarevoENU.qm")))
+        TestApplication::installTranslator(&english);
+#endif
     const int result = RUN_ALL_TESTS();
     return marevo_test::ThreadCheckFailed() ? 1 : result;
 }

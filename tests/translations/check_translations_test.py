@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The source scan of tools/check-translations: which literals count as shown untranslated."""
+"""tools/check-translations and tools/update-translations: which literals count as shown
+untranslated, what is collected, and which texts with a count lack their forms."""
 
 import importlib.machinery
 import importlib.util
@@ -173,6 +174,96 @@ class Collect(unittest.TestCase):
             self.assertEqual(self.Run(root), first)
 
 
+class CountedTexts(unittest.TestCase):
+    """Texts with a count: collected with their forms in German and English, and the texts that
+    put a count before a noun without being given it."""
+
+    SOURCE = (
+        'namespace uilang { QString Text(const char* text); }\n'
+        'const char* const kPings = QT_TRANSLATE_N_NOOP("uilang", "%n pings were drawn");\n'
+        'void Tell(int n, int m) {\n'
+        '    label->setText(uilang::Text("%n file(s) could not be read.", "", n));\n'
+        '    label->setText(uilang::Text(kPings, "", m));\n'
+        '    label->setText(uilang::Text("Only %1 of its %2 pings were read.").arg(n).arg(m));\n'
+        '    label->setText(uilang::Text("%n files, uncounted"));\n'
+        '    label->setText(uilang::Text("The file %1 holds no pings.").arg(n));\n'
+        '}\n')
+
+    def Run(self, root):
+        env = dict(os.environ, MAREVO_TS_ROOT=root, MAREVO_TS_DIR=os.path.join(root, "ts"))
+        subprocess.run([os.path.join(ROOT, "tools", "update-translations"), "shell"], check=True,
+                       env=env, capture_output=True)
+        found = {}
+        for language in ("DEU", "ENU"):
+            path = os.path.join(root, "ts", "Marevo%s_shell.ts" % language)
+            tree = ElementTree.parse(path).getroot()
+            found[language] = (tree.get("language"), {
+                message.findtext("source"): (message.get("numerus"),
+                                             len(message.findall("translation/numerusform")))
+                for message in tree.iter("message")})
+        return found
+
+    def test_german_has_every_text_and_english_the_counted_ones_each_with_two_forms(self):
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ("app", "platform", "view", "ts"):
+                os.makedirs(os.path.join(root, folder))
+            with open(os.path.join(root, "app", "counted.cpp"), "w") as file:
+                file.write(self.SOURCE)
+            found = self.Run(root)
+            counted = {"%n file(s) could not be read.": ("yes", 2),
+                       "%n pings were drawn": ("yes", 2)}
+            self.assertEqual(found["ENU"], ("en_US", counted))
+            self.assertEqual(found["DEU"], ("de_DE", dict(counted, **{
+                "Only %1 of its %2 pings were read.": (None, 0),
+                "%n files, uncounted": (None, 0),
+                "The file %1 holds no pings.": (None, 0)})))
+            # Collecting again changes neither file.
+            self.assertEqual(self.Run(root), found)
+
+    def test_counts_before_nouns(self):
+        cases = [
+            ("Conversion done: %1 files converted.", ["%1 files"]),
+            ("%1 of %2 files were converted.", ["%1 of %2 files"]),
+            ("Only %2 of its pings were converted.", ["%2 of its pings"]),
+            ("The PV channel %1 holds only %2 of the %3 pings.", ["%2 of the %3 pings"]),
+            ("It holds %1 %2 sentences and %3 single points.", ["%1 %2 sentences",
+                                                                "%3 single points"]),
+            ("%1 track points (trkpt) and %2 route points", ["%1 track points",
+                                                            "%2 route points"]),
+            ("%n file(s) could not be read.", ["%n file(s)"]),
+            # a name followed by what it does, units, small words, names of things
+            ("%1 keeps changing; %2 holds no pings; %3 does not exist.", []),
+            ("The note of %1 in the notes file %2", []),
+            ("Results for depth > %1 m, %2 ms late", []),
+            ("Maps %1 OpenStreetMap contributors; %1 source unit", []),
+            ("Sentences dropped: %1 (bad checksum %2, bytes not allowed %3)", []),
+        ]
+        for source, expected in cases:
+            with self.subTest(source=source):
+                self.assertEqual(check.CountsBeforeNouns(source), expected)
+
+    def test_forms_missing_and_counts_not_given_are_reported(self):
+        place = [("app/x.cpp", 4)]
+        collected = [
+            ("DEU", "%n file(s)", True, "", ["%n Datei", "%n Dateien"], place),
+            ("ENU", "%n file(s)", True, "", ["%n file", "%n files"], place),
+            ("DEU", "%n ping(s)", True, "", ["%n Ping", ""], [("app/x.cpp", 5)]),
+            ("ENU", "%n ping(s)", True, "unfinished", ["", ""], [("app/x.cpp", 5)]),
+            ("DEU", "%1 of %2 files were read", False, "", ["%1 von %2 Dateien"],
+             [("app/x.cpp", 6)]),
+            ("DEU", "%n files, uncounted", False, "", ["%n Dateien"], [("app/x.cpp", 7)]),
+            ("DEU", "The file %1 holds no pings.", False, "", ["…"], [("app/x.cpp", 8)]),
+            ("DEU", "%1 old files", False, "vanished", [""], [("app/x.cpp", 9)]),
+        ]
+        self.assertEqual(sorted(check.Unfinished(collected)),
+                         [("app/x.cpp", 5, "%n ping(s)", "DEU"),
+                          ("app/x.cpp", 5, "%n ping(s)", "ENU")])
+        self.assertEqual(sorted(check.Uncounted(collected)), [
+            ("app/x.cpp", 6, "%1 of %2 files were read",
+             'puts a count before a noun ("%1 of %2 files") but is not given the count'),
+            ("app/x.cpp", 7, "%n files, uncounted", "has %n but is not given a count")])
+
+
 class Conflicts(unittest.TestCase):
     """One text translated two ways in a language's files, which one satellite cannot hold."""
 
@@ -220,10 +311,9 @@ class Conflicts(unittest.TestCase):
              ("Depth", "", "Tiefe", False)]), (0, ""))
 
     def test_the_shipped_files_agree(self):
-        folder = os.path.join(ROOT, "resources", "translations")
-        paths = [os.path.join(folder, name) for name in sorted(os.listdir(folder))
-                 if name.endswith(".ts")]
-        self.assertEqual(check.Conflicts(paths), [])
+        for language in check.LANGUAGES:  # one satellite each
+            with self.subTest(language=language):
+                self.assertEqual(check.Conflicts(check.LanguageFiles(language)), [])
 
 
 if __name__ == "__main__":
