@@ -1007,7 +1007,7 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="+156"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="+158"/>
         <source>%1
 cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer than five pings.</source>
         <translation>%1
@@ -1037,7 +1037,7 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <translation>Die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+51"/>
         <source>the copy could not be opened again</source>
         <translation>Die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1436,7 +1436,7 @@ Größte Tiefe:<byte value="xd"/>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
     </message>
     <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-152"/>
+        <location filename="../../sonar/sonar_lab_doc.cpp" line="-167"/>
         <source>%1
 ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
         <translation>%1
@@ -1483,15 +1483,21 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
         <source>the file is empty; the other side is drawn alone</source>
         <translation>Die Datei ist leer; die andere Seite wird allein gezeichnet</translation>
     </message>
-    <message>
-        <location line="+1"/>
-        <source>the file holds %1 pings and the other side %2 (cut short?); the other side&apos;s pings after the end of this file are not drawn</source>
-        <translation>Die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</translation>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>the file holds %n pings and the other side %1 (cut short?); the other side&apos;s pings after the end of this file are not drawn</source>
+        <translation>
+            <numerusform>Die Datei enthält %n Ping und die andere Seite %1 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</numerusform>
+            <numerusform>Die Datei enthält %n Pings und die andere Seite %1 (unvollständig?); die Pings der anderen Seite nach dem Ende dieser Datei werden nicht gezeichnet</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+3"/>
-        <source>the file holds %1 pings and the other side %2 (cut short?); the other side is drawn alone</source>
-        <translation>Die Datei enthält %1 Pings und die andere Seite %2 (unvollständig?); die andere Seite wird allein gezeichnet</translation>
+        <source>the file holds %n pings and the other side %1 (cut short?); the other side is drawn alone</source>
+        <translation>
+            <numerusform>Die Datei enthält %n Ping und die andere Seite %1 (unvollständig?); die andere Seite wird allein gezeichnet</numerusform>
+            <numerusform>Die Datei enthält %n Pings und die andere Seite %1 (unvollständig?); die andere Seite wird allein gezeichnet</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1505,17 +1511,17 @@ endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor
     </message>
     <message>
         <location line="+82"/>
-        <location line="+473"/>
+        <location line="+474"/>
         <source>Not everything could be drawn:</source>
         <translation>Nicht alles konnte gezeichnet werden:</translation>
     </message>
     <message>
-        <location line="-472"/>
+        <location line="-473"/>
         <source>The drawing stopped: %1</source>
         <translation>Das Zeichnen wurde abgebrochen: %1</translation>
     </message>
     <message>
-        <location line="-98"/>
+        <location line="-99"/>
         <source>the file ends within a ping (cut short or damaged); the other side is drawn alone</source>
         <translation>Die Datei endet mitten in einem Ping (unvollständig oder beschädigt); die andere Seite wird allein gezeichnet</translation>
     </message>

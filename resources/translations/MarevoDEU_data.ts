@@ -382,7 +382,7 @@
     </message>
     <message>
         <location filename="../../acquire/shp_db_grid.cpp" line="+39"/>
-        <location filename="../../acquire/tide_corr.cpp" line="+300"/>
+        <location filename="../../acquire/tide_corr.cpp" line="+301"/>
         <location filename="../../acquire/view_live.cpp" line="+225"/>
         <location filename="../../waypoints/waypoint_manager.cpp" line="+146"/>
         <source>NA</source>
@@ -568,7 +568,7 @@ Speichern?</translation>
         <translation>Wegpunkt projizieren: %1</translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.cpp" line="+111"/>
+        <location filename="../../acquire/import_convert.cpp" line="+122"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
     </message>
@@ -619,16 +619,64 @@ Speichern?</translation>
         <source>NMEA 0183 log (*.log)</source>
         <translation>NMEA-0183-Aufzeichnung (*.log)</translation>
     </message>
+    <message numerus="yes">
+        <location line="+111"/>
+        <source>%n sounding(s) were left out as repeats of the position before.</source>
+        <translation>
+            <numerusform>%n Lotung wurde als Wiederholung der vorigen Position ausgelassen.</numerusform>
+            <numerusform>%n Lotungen wurden als Wiederholungen der jeweils vorigen Position ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n sounding(s) at 0° N 0° E or deeper than 14,000 m were left out.</source>
+        <translation>
+            <numerusform>%n Lotung bei 0° N 0° O oder tiefer als 14&#xa0;000 m wurde ausgelassen.</numerusform>
+            <numerusform>%n Lotungen bei 0° N 0° O oder tiefer als 14&#xa0;000 m wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n sounding(s) less than half a second after the one before were left out.</source>
+        <translation>
+            <numerusform>%n Lotung weniger als eine halbe Sekunde nach der vorigen wurde ausgelassen.</numerusform>
+            <numerusform>%n Lotungen weniger als eine halbe Sekunde nach der jeweils vorigen wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+278"/>
+        <source>Conversion done: %n file(s) converted.</source>
+        <translation>
+            <numerusform>Konvertierung abgeschlossen: %n Datei konvertiert.</numerusform>
+            <numerusform>Konvertierung abgeschlossen: %n Dateien konvertiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+151"/>
+        <source>%1<byte value="xd"/>
+It was read only in part: %n sounding(s) were written from it. %2</source>
+        <translation>
+            <numerusform>%1<byte value="xd"/>
+Die Datei wurde nur zum Teil gelesen; daraus wurde %n Lotung geschrieben. %2</numerusform>
+            <numerusform>%1<byte value="xd"/>
+Die Datei wurde nur zum Teil gelesen; daraus wurden %n Lotungen geschrieben. %2</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+527"/>
+        <location line="+18"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+49"/>
-        <location filename="../../waypoints/waypoints.cpp" line="+241"/>
+        <location filename="../../waypoints/waypoints.cpp" line="+245"/>
         <location filename="../../waypoints/wpt_notes.cpp" line="+146"/>
         <source>The file is empty.</source>
         <translation>Die Datei ist leer.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+23"/>
+        <source>It holds no soundings that could be read.</source>
+        <translation>Die Datei enthält keine lesbaren Lotungen.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 ist bereits vorhanden.
@@ -670,12 +718,24 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Im Filterbereich lagen keine Wegpunkte.</translation>
     </message>
     <message>
+        <location line="+58"/>
+        <source>It holds no waypoints (wpt); only waypoints are read here. Track points (trkpt) in it: %1; route points (rtept): %2. Tracks are converted with File &gt; Import/Convert.</source>
+        <translation>Die Datei enthält keine Wegpunkte (wpt); gelesen werden hier nur Wegpunkte. Trackpunkte (trkpt) darin: %1; Routenpunkte (rtept): %2. Tracks werden mit Datei &gt; Importieren/Konvertieren konvertiert.</translation>
+    </message>
+    <message>
+        <location line="+142"/>
+        <source>Waypoint import of %1 stopped early. %2<byte value="xd"/>
+New and added: %3 of the %4 waypoints read before that.</source>
+        <translation>Der Wegpunktimport aus %1 endete vorzeitig. %2<byte value="xd"/>
+Neu hinzugefügt: %3 der %4 zuvor gelesenen Wegpunkte.</translation>
+    </message>
+    <message>
         <location filename="../../waypoints/waypoints.cpp" line="+4"/>
         <source>The file ends before its last line, End.</source>
         <translation>Die Datei bricht vor ihrer letzten Zeile „End“ ab.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+31"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-169"/>
         <source>The file ends before the %1 waypoints it announces.</source>
         <translation>Die Datei bricht vor den %1 Wegpunkten ab, die sie ankündigt.</translation>
     </message>
@@ -695,39 +755,38 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Datei bricht vor ihrem Schlussdatensatz ab.</translation>
     </message>
     <message>
-        <location line="+15"/>
-        <source>It holds %1 track points (trkpt) and %2 route points (rtept) but no waypoints (wpt); only waypoints are read here. Tracks are converted by File &gt; Import/Convert.</source>
-        <translation>Die Datei enthält %1 Trackpunkte (trkpt) und %2 Routenpunkte (rtept), aber keine Wegpunkte (wpt); gelesen werden hier nur Wegpunkte. Tracks konvertiert Datei &gt; Importieren/Konvertieren.</translation>
-    </message>
-    <message>
-        <location line="+41"/>
+        <location line="+56"/>
         <source>Select waypoint file to import</source>
         <translation>Wegpunktdatei zum Importieren wählen</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+31"/>
         <source>File format (usr version %1) not supported.</source>
         <translation>Dateiformat (usr-Version %1) wird nicht unterstützt.</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>No waypoints were found in %1. %2</source>
         <translation>In %1 wurden keine Wegpunkte gefunden. %2</translation>
     </message>
     <message>
-        <location line="+42"/>
-        <source>Waypoint import of %1 stopped early. %2<byte value="xd"/>
-%3 of the %4 waypoints read before that were new and were added.</source>
-        <translation>Der Wegpunktimport aus %1 endete vorzeitig. %2<byte value="xd"/>
-%3 der %4 zuvor gelesenen Wegpunkte waren neu und wurden hinzugefügt.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+50"/>
         <source>No new waypoints were found</source>
         <translation>Es wurden keine neuen Wegpunkte gefunden</translation>
     </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>Waypoint import done.<byte value="xd"/>
+%n new waypoint(s) found.</source>
+        <translation>
+            <numerusform>Wegpunktimport abgeschlossen.<byte value="xd"/>
+%n neuer Wegpunkt gefunden.</numerusform>
+            <numerusform>Wegpunktimport abgeschlossen.<byte value="xd"/>
+%n neue Wegpunkte gefunden.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+20"/>
+        <location line="+17"/>
         <source>%1 is the program&apos;s own waypoint file, and an export written over it would lose the waypoints it does not hold.<byte value="xd"/>
 Choose another name.</source>
         <translation>%1 ist die eigene Wegpunktdatei des Programms; ein Export, der sie überschreibt, würde alle Wegpunkte löschen, die er nicht enthält.<byte value="xd"/>
@@ -823,29 +882,39 @@ Latenzkorrekturen angewendet werden?</translation>
         <location line="+9"/>
         <source>No data found in file: <byte value="xd"/>
 %1<byte value="xd"/>
-Line %2 could not be read: %3<byte value="xd"/>
-Each line should hold latitude,longitude,depth separated by commas, in decimal degrees and metres with a decimal point, such as 58.249,11.948,2.0; semicolons and decimal commas (58,249;11,948;2,0) are not read. A first line of column names is passed over.</source>
+%2<byte value="xd"/>
+Each line should hold latitude,longitude,depth separated by commas, in decimal degrees and metres with a decimal point, such as 58.249,11.948,2.0; semicolons and decimal commas (58,249;11,948;2,0) are not read. A first line may name the columns (latitude, longitude and depth, or y, x and z) in any order.</source>
         <translation>Keine Daten in der Datei gefunden: <byte value="xd"/>
 %1<byte value="xd"/>
-Zeile %2 konnte nicht gelesen werden: %3<byte value="xd"/>
-Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in Dezimalgrad und Metern mit Dezimalpunkt, z.&#xa0;B. 58.249,11.948,2.0; Semikolons und Dezimalkommas (58,249;11,948;2,0) werden nicht gelesen. Eine erste Zeile mit Spaltennamen wird übergangen.</translation>
+%2<byte value="xd"/>
+Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in Dezimalgrad und Metern mit Dezimalpunkt, z.&#xa0;B. 58.249,11.948,2.0; Semikolons und Dezimalkommas (58,249;11,948;2,0) werden nicht gelesen. Eine erste Zeile darf die Spalten in beliebiger Reihenfolge benennen (latitude, longitude und depth oder y, x und z).</translation>
     </message>
     <message>
         <location line="+8"/>
-        <source>%1<byte value="xd"/>
-Only %2 of its pings were converted. %3</source>
-        <translation>%1<byte value="xd"/>
-Nur %2 ihrer Pings wurden konvertiert. %3</translation>
+        <source>Line %1 could not be read (%2): %3</source>
+        <translation>Zeile %1 konnte nicht gelesen werden (%2): %3</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>%1<byte value="xd"/>
-Only %2 of its points were converted. %3</source>
-        <translation>%1<byte value="xd"/>
-Nur %2 ihrer Lotungen wurden konvertiert. %3</translation>
+        <source>Line %1 could not be read: %2</source>
+        <translation>Zeile %1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Converted: %1 of %2 files. Not converted:<byte value="xd"/>
+%3</source>
+        <translation>Konvertiert: %1 von %2 Dateien. Nicht konvertiert:<byte value="xd"/>
+%3</translation>
     </message>
     <message>
         <location line="+3"/>
+        <source>Converted: %1 of %2 files, of these only in part:<byte value="xd"/>
+%3</source>
+        <translation>Konvertiert: %1 von %2 Dateien, davon nur teilweise:<byte value="xd"/>
+%3</translation>
+    </message>
+    <message>
+        <location line="-6"/>
         <source>%1 was converted. %2</source>
         <translation>%1 wurde konvertiert. %2</translation>
     </message>
@@ -863,7 +932,7 @@ Nur %2 ihrer Lotungen wurden konvertiert. %3</translation>
 </translation>
     </message>
     <message>
-        <location filename="../../acquire/import_convert.h" line="-20"/>
+        <location filename="../../acquire/import_convert.h" line="-21"/>
         <source>Import with tide correction aborted.</source>
         <translation>Import mit Pegelkorrektur abgebrochen.</translation>
     </message>
@@ -888,30 +957,16 @@ Nur %2 ihrer Lotungen wurden konvertiert. %3</translation>
 </translation>
     </message>
     <message>
-        <location line="+18"/>
-        <source>Conversion done: %1 files converted.</source>
-        <translation>Konvertierung abgeschlossen: %1 Dateien konvertiert.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 of %2 files were converted. Not converted:<byte value="xd"/>
-%3</source>
-        <translation>Konvertiert: %1 von %2 Dateien. Nicht konvertiert:<byte value="xd"/>
-%3</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 of %2 files were converted, these only in part:<byte value="xd"/>
-%3</source>
-        <translation>%1 von %2 Dateien wurden konvertiert, diese nur teilweise:<byte value="xd"/>
-%3</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+25"/>
         <source>Converted only in part:<byte value="xd"/>
 %1</source>
         <translation>Nur teilweise konvertiert:<byte value="xd"/>
 %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Import ended.</source>
+        <translation>Import beendet.</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1455,7 +1510,7 @@ das keine Tiefenwerte enthält.</translation>
         <translation>Der Kanal bricht im Kopf seines ersten Pings ab.</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+44"/>
         <source>A ping announces %1 samples, more than a ping holds: the channel is damaged there.</source>
         <translation>Ein Ping kündigt %1 Abtastwerte an, mehr als ein Ping enthalten kann: Der Kanal ist dort beschädigt.</translation>
     </message>
@@ -1470,12 +1525,17 @@ das keine Tiefenwerte enthält.</translation>
         <translation>Die Datei bricht in ihrem Dateikopf ab.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+12"/>
+        <source>The file holds its file header and no pings.</source>
+        <translation>Die Datei enthält ihren Dateikopf und keine Pings.</translation>
+    </message>
+    <message>
+        <location line="+37"/>
         <source>A ping is shorter than its samples: the file is damaged there.</source>
         <translation>Ein Ping ist kürzer als seine Abtastwerte: Die Datei ist dort beschädigt.</translation>
     </message>
     <message>
-        <location filename="../../acquire/tide_corr.cpp" line="-161"/>
+        <location filename="../../acquire/tide_corr.cpp" line="-162"/>
         <source>Error: could not read tide data</source>
         <translation>Fehler: Die Pegeldaten konnten nicht gelesen werden</translation>
     </message>
@@ -1505,14 +1565,30 @@ The tide table has expired, please update.</source>
 Die Pegeltabelle ist abgelaufen. Bitte aktualisieren Sie sie.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Warning: could only find data for another<byte value="xd"/>
-%1 hours and %2 minutes from now.</source>
+%1 and %2 from now.</source>
         <translation>Warnung: Die Pegeldaten reichen nur noch für<byte value="xd"/>
-%1 Std. %2 Min.</translation>
+%1 %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n Std.</numerusform>
+            <numerusform>%n Std.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n Min.</numerusform>
+            <numerusform>%n Min.</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+16"/>
         <source>Error: The tide table starts at a later time than the log start.</source>
         <translation>Fehler: Die Pegeltabelle beginnt später als die Aufzeichnung.</translation>
     </message>
@@ -1617,15 +1693,28 @@ Trackname: %2<byte value="xd"/>
 Track erstellt: %3<byte value="xd"/>
 Diesen Track importieren?</translation>
     </message>
+    <message numerus="yes">
+        <location line="+11"/>
+        <source>The file ends before the %n points its header announces.</source>
+        <translation>
+            <numerusform>Die Datei bricht vor der %n Lotung ab, die ihr Kopf ankündigt.</numerusform>
+            <numerusform>Die Datei bricht vor den %n Lotungen ab, die ihr Kopf ankündigt.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+17"/>
+        <location line="+6"/>
         <source>This .mvu file is stored in a format that this version of the program does not support.<byte value="xd"/>
 A newer version of the program is available from Selvang.</source>
         <translation>Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<byte value="xd"/>
 Eine neuere Programmversion ist bei Selvang erhältlich.</translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+60"/>
+        <source>It holds no track points: the track is empty, or the file is not a Selvang track.</source>
+        <translation>Die Datei enthält keine Trackpunkte: Der Track ist leer, oder die Datei ist kein Selvang-Track.</translation>
+    </message>
+    <message>
+        <location line="+69"/>
         <source>The file is of version %1; only version 2 is read.</source>
         <translation>Die Datei hat die Version %1; gelesen wird nur Version 2.</translation>
     </message>
@@ -2031,18 +2120,11 @@ Bitte wählen Sie eine kleinere Kartenauflösung.</translation>
         <translation>Aktuelle Position</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-95"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-94"/>
         <source>Waypoint import done.<byte value="xd"/>
 One new waypoint found.</source>
         <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
 Ein neuer Wegpunkt gefunden.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Waypoint import done.<byte value="xd"/>
-%1 new waypoints found.</source>
-        <translation>Wegpunktimport abgeschlossen.<byte value="xd"/>
-%1 neue Wegpunkte gefunden.</translation>
     </message>
     <message>
         <location filename="../../acquire/import_convert.h" line="-50"/>
@@ -2118,22 +2200,98 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+11"/>
         <source>Its coordinates are not degrees of latitude and longitude (a projected map); only shapefiles in degrees are read.</source>
-        <translation>Die Koordinaten der Datei sind keine Grad Breite und Länge (eine projizierte Karte); gelesen werden nur ESRI-Shape-Dateien in Grad.</translation>
+        <translation>Die Koordinaten der Datei sind nicht in Grad geografischer Breite und Länge angegeben (projiziertes Koordinatensystem); gelesen werden nur ESRI-Shape-Dateien mit geografischen Koordinaten.</translation>
     </message>
     <message>
-        <location line="+34"/>
-        <source>%1 of its %2 shapes could not be read (the file is cut short or damaged).</source>
-        <translation>%1 ihrer %2 Formen ließen sich nicht lesen (die Datei ist unvollständig oder beschädigt).</translation>
+        <location line="+9"/>
+        <source>Its attribute table (.dbf) is missing or cannot be read: every point was given the depth 0 m.</source>
+        <translation>Die Attributtabelle (.dbf) der Datei fehlt oder ist nicht lesbar: Alle Lotungen erhielten die Tiefe 0 m.</translation>
     </message>
     <message>
-        <location filename="../../acquire/text_import.cpp" line="+264"/>
+        <location line="+8"/>
+        <source>Its attribute table (.dbf) holds %1 rows for %2 shapes, so its depths cannot be matched to them: every point was given the depth 0 m.</source>
+        <translation>Die Attributtabelle (.dbf) der Datei hat %1 Zeilen für %2 Objekte, ihre Tiefen lassen sich den Objekten also nicht zuordnen: Alle Lotungen erhielten die Tiefe 0 m.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+29"/>
+        <source>%1 of its %n shapes could not be read (the file is cut short or damaged).</source>
+        <translation>
+            <numerusform>Nicht lesbar: %1 von %n Objekt (die Datei ist unvollständig oder beschädigt).</numerusform>
+            <numerusform>Nicht lesbar: %1 von %n Objekten (die Datei ist unvollständig oder beschädigt).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../../acquire/text_import.cpp" line="+404"/>
         <source>It is a sonar log&apos;s CSV export, but none of its lines has a depth and a position marked valid (T).</source>
         <translation>Die Datei ist ein CSV-Export einer Sonaraufzeichnung, aber keine ihrer Zeilen hat eine Tiefe und eine Position, die als gültig (T) markiert sind.</translation>
     </message>
     <message>
-        <location line="+140"/>
-        <source>It holds %1 %2 sentences with a position and %3 %4 sentences with a depth; a sounding is a position followed by a depth. The sentences read are chosen in Settings &gt; Import Settings.</source>
-        <translation>Die Datei enthält %1 %2-Sätze mit Position und %3 %4-Sätze mit Tiefe; eine Lotung ist eine Position, auf die eine Tiefe folgt. Welche Sätze gelesen werden, legen Sie unter Einstellungen &gt; Importeinstellungen fest.</translation>
+        <location line="-239"/>
+        <source>the latitude is missing</source>
+        <translation>die Breite fehlt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the longitude is missing</source>
+        <translation>die Länge fehlt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the depth is missing</source>
+        <translation>die Tiefe fehlt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the latitude is not a number with a decimal point</source>
+        <translation>die Breite ist keine Zahl mit Dezimalpunkt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the longitude is not a number with a decimal point</source>
+        <translation>die Länge ist keine Zahl mit Dezimalpunkt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the depth is not a number</source>
+        <translation>die Tiefe ist keine Zahl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the latitude is out of range</source>
+        <translation>die Breite liegt außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the longitude is out of range</source>
+        <translation>die Länge liegt außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the depth is out of range</source>
+        <translation>die Tiefe liegt außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <location line="+99"/>
+        <source>Its line %1, &quot;%2&quot;, names its columns, but not the columns read: latitude (latitude, lat or y), longitude (longitude, lon, long or x) and depth (depth or z), in any order and beside others. A file without such a line is read as latitude,longitude,depth.</source>
+        <translation>Ihre Zeile %1, „%2“, benennt die Spalten, aber nicht die gelesenen: Breite (latitude, lat oder y), Länge (longitude, lon, long oder x) und Tiefe (depth oder z), in beliebiger Reihenfolge und neben anderen. Eine Datei ohne eine solche Zeile wird als Breite,Länge,Tiefe gelesen.</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>Line %1 could not be read (%2): &quot;%3&quot;.</source>
+        <translation>Zeile %1 konnte nicht gelesen werden (%2): „%3“.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>In all, %n line(s) gave no sounding.</source>
+        <translation>
+            <numerusform>Insgesamt ergab %n Zeile keine Lotung.</numerusform>
+            <numerusform>Insgesamt ergaben %n Zeilen keine Lotung.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+209"/>
+        <source>Position sentences (%1) in it: %2; depth sentences (%3): %4. A sounding is a position followed by a depth. The sentences read are chosen in Settings &gt; Import Settings.</source>
+        <translation>Positionssätze (%1) darin: %2; Tiefensätze (%3): %4. Eine Lotung ist eine Position, auf die eine Tiefe folgt. Welche Sätze gelesen werden, legen Sie unter Einstellungen &gt; Importeinstellungen fest.</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -2142,65 +2300,112 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     </message>
     <message>
         <location line="+19"/>
-        <location filename="../../acquire/track_import.cpp" line="-136"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-183"/>
+        <location filename="../../acquire/track_import.cpp" line="-141"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-179"/>
         <source>The file ends within its header.</source>
         <translation>Die Datei bricht in ihrem Kopf ab.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../acquire/track_import.cpp" line="+6"/>
         <source>The file ends before the %1 points its header announces.</source>
         <translation>Die Datei bricht vor den %1 Lotungen ab, die ihr Kopf ankündigt.</translation>
     </message>
     <message>
-        <location filename="../../acquire/vector_import.cpp" line="+394"/>
+        <location filename="../../acquire/vector_import.cpp" line="+324"/>
         <source>It is not a GPX file: it holds no &lt;gpx&gt; element.</source>
         <translation>Die Datei ist keine GPX-Datei: Das &lt;gpx&gt;-Element fehlt.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-142"/>
         <source>The file ends within a track point.</source>
         <translation>Die Datei bricht mitten in einem Trackpunkt ab.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-53"/>
+        <source>The file is damaged in its line %1: its elements are not well formed there.</source>
+        <translation>Die Datei ist in ihrer Zeile %1 beschädigt: Ihre Elemente sind dort nicht wohlgeformt.</translation>
+    </message>
+    <message>
+        <location line="+54"/>
         <location filename="../../waypoints/waypoint_import_export.cpp" line="+10"/>
         <source>The file ends before its closing &lt;/gpx&gt; tag.</source>
         <translation>Die Datei bricht vor ihrem schließenden &lt;/gpx&gt;-Tag ab.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>It holds %1 waypoints (wpt), %2 route points (rtept) and no track points (trkpt); only track points are read here. Waypoints are imported in the Waypoint Manager.</source>
-        <translation>Die Datei enthält %1 Wegpunkte (wpt), %2 Routenpunkte (rtept) und keine Trackpunkte (trkpt); gelesen werden hier nur Trackpunkte. Wegpunkte importiert der Wegpunkt-Manager.</translation>
+        <location line="+148"/>
+        <source>It holds no track points (trkpt); only track points are read here. Waypoints (wpt) in it: %1; route points (rtept): %2. Waypoints are imported in the Waypoint Manager.</source>
+        <translation>Die Datei enthält keine Trackpunkte (trkpt); gelesen werden hier nur Trackpunkte. Wegpunkte (wpt) darin: %1; Routenpunkte (rtept): %2. Wegpunkte werden im Wegpunkt-Manager importiert.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>%n track point(s) with a depth (in feet) of less than 0.3 m were left out.</source>
+        <translation>
+            <numerusform>%n Trackpunkt mit einer Tiefe (in Fuß) unter 0,3 m wurde ausgelassen.</numerusform>
+            <numerusform>%n Trackpunkte mit einer Tiefe (in Fuß) unter 0,3 m wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>The file&apos;s depths are held in the element %1, which is not read here: %n track point(s) were given the depth 0 m.</source>
+        <translation>
+            <numerusform>Die Tiefen der Datei stehen im Element %1, das hier nicht gelesen wird; %n Trackpunkt erhielt die Tiefe 0 m.</numerusform>
+            <numerusform>Die Tiefen der Datei stehen im Element %1, das hier nicht gelesen wird; %n Trackpunkte erhielten die Tiefe 0 m.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n track point(s) hold no depth and were given the depth 0 m.</source>
+        <translation>
+            <numerusform>%n Trackpunkt enthält keine Tiefe und erhielt die Tiefe 0 m.</numerusform>
+            <numerusform>%n Trackpunkte enthalten keine Tiefe und erhielten die Tiefe 0 m.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n waypoint(s) (wpt) beside the track were not read; waypoints are imported in the Waypoint Manager.</source>
+        <translation>
+            <numerusform>%n Wegpunkt (wpt) neben dem Track wurde nicht gelesen; Wegpunkte werden im Wegpunkt-Manager importiert.</numerusform>
+            <numerusform>%n Wegpunkte (wpt) neben dem Track wurden nicht gelesen; Wegpunkte werden im Wegpunkt-Manager importiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n route point(s) (rtept) were not read.</source>
+        <translation>
+            <numerusform>%n Routenpunkt (rtept) wurde nicht gelesen.</numerusform>
+            <numerusform>%n Routenpunkte (rtept) wurden nicht gelesen.</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Its depths are held in %1, which is not read: its points were given the depth 0 m.</source>
-        <translation>Die Tiefen der Datei stehen in %1, das nicht gelesen wird: Die Lotungen erhielten die Tiefe 0 m.</translation>
+        <location line="+73"/>
+        <source>It holds no lines; only lines (LineString) and rings (LinearRing) are read. Single points (Point) in it: %1; tracks (gx:Track): %2.</source>
+        <translation>Die Datei enthält keine Linien; gelesen werden nur Linien (LineString) und Ringe (LinearRing). Einzelne Punkte (Point) darin: %1; Tracks (gx:Track): %2.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n track(s) of the form gx:Track were not read.</source>
+        <translation>
+            <numerusform>%n Track der Form gx:Track wurde nicht gelesen.</numerusform>
+            <numerusform>%n Tracks der Form gx:Track wurden nicht gelesen.</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="-14"/>
         <source>The file ends within a line&apos;s coordinates.</source>
         <translation>Die Datei bricht mitten in den Koordinaten einer Linie ab.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>It is not a KML file: it holds no &lt;kml&gt; element.</source>
         <translation>Die Datei ist keine KML-Datei: Das &lt;kml&gt;-Element fehlt.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-3"/>
         <source>The file ends before its closing &lt;/kml&gt; tag.</source>
         <translation>Die Datei bricht vor ihrem schließenden &lt;/kml&gt;-Tag ab.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>It holds %1 single points (Point) and no lines; only lines (LineString) and rings (LinearRing) are read, from the lines after their &lt;coordinates&gt; tag.</source>
-        <translation>Die Datei enthält %1 einzelne Punkte (Point) und keine Linien; gelesen werden nur Linien (LineString) und Ringe (LinearRing), aus den Zeilen nach ihrem &lt;coordinates&gt;-Tag.</translation>
-    </message>
-    <message>
-        <location line="+19"/>
+        <location line="+30"/>
         <source>The file ends within its six header lines.</source>
         <translation>Die Datei bricht in ihren sechs Kopfzeilen ab.</translation>
     </message>

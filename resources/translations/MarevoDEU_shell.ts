@@ -121,7 +121,7 @@
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../../app/kelvor_app.cpp" line="+656"/>
+        <location filename="../../app/kelvor_app.cpp" line="+670"/>
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
@@ -238,7 +238,7 @@
     <message>
         <location line="+4"/>
         <location filename="../../app/main_frame.cpp" line="+346"/>
-        <location line="+843"/>
+        <location line="+849"/>
         <source>Standard</source>
         <translation>Standard</translation>
     </message>
@@ -567,7 +567,7 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-1123"/>
+        <location filename="../../app/main_frame.cpp" line="-1129"/>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Ctrl+N</translation>
     </message>
@@ -578,7 +578,7 @@
         <translation>Ö&amp;ffnen…	Ctrl+O</translation>
     </message>
     <message>
-        <location filename="../../app/kelvor_app.cpp" line="-585"/>
+        <location filename="../../app/kelvor_app.cpp" line="-598"/>
         <location line="+4"/>
         <source>Selvang sonar logs (*.dat)</source>
         <translation>Selvang-Sonaraufzeichnungen (*.dat)</translation>
@@ -590,7 +590,7 @@
         <translation>Selvang-Sonaraufzeichnungen (*.son)</translation>
     </message>
     <message>
-        <location line="+331"/>
+        <location line="+344"/>
         <source>Full Screen Toolbar</source>
         <translation>Vollbild-Symbolleiste</translation>
     </message>
@@ -759,12 +759,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+1"/>
-        <location line="+536"/>
+        <location line="+539"/>
         <source>Find</source>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="-535"/>
+        <location line="-538"/>
         <source>Next</source>
         <translation>Weitersuchen</translation>
     </message>
@@ -889,12 +889,12 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
     </message>
     <message>
         <location line="+227"/>
-        <location line="+842"/>
+        <location line="+848"/>
         <source>Edit Toolbar</source>
         <translation>Bearbeiten-Symbolleiste</translation>
     </message>
     <message>
-        <location line="-824"/>
+        <location line="-830"/>
         <source>Find text</source>
         <translation>Text suchen</translation>
     </message>
@@ -949,7 +949,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source>Output</source>
         <translation>Ausgabe</translation>
     </message>
@@ -999,7 +999,7 @@ Eine Datei ist immer nur in einem Fenster geöffnet, damit sich zwei Speichervor
         <translation>Ausgabe leeren</translation>
     </message>
     <message>
-        <location line="+530"/>
+        <location line="+533"/>
         <source>Tab menu</source>
         <translation>Registerkartenmenü</translation>
     </message>
@@ -1162,7 +1162,7 @@ Fortfahren?</translation>
         <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-554"/>
+        <location filename="../../app/main_frame.cpp" line="-557"/>
         <location filename="../../view/chart_view_widget.cpp" line="+0"/>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
@@ -1640,7 +1640,7 @@ Fortfahren?</translation>
         <translation>Der Kanal wird verarbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
     </message>
     <message>
-        <location line="+133"/>
+        <location line="+134"/>
         <source>A copy cannot be saved over its own file %1; choose another name, or Save to write into it.</source>
         <translation>Eine Kopie kann nicht über ihre eigene Datei %1 gespeichert werden. Wählen Sie einen anderen Namen, oder schreiben Sie mit „Speichern“ in die Datei.</translation>
     </message>
@@ -1675,7 +1675,7 @@ Fortfahren?</translation>
         <translation>&amp;Einstellungen</translation>
     </message>
     <message>
-        <location filename="../../app/main_frame.cpp" line="-174"/>
+        <location filename="../../app/main_frame.cpp" line="-177"/>
         <location filename="../../view/view_commands.cpp" line="+1"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
@@ -2225,8 +2225,8 @@ Fortfahren?</translation>
     </message>
     <message>
         <location line="+76"/>
-        <location filename="../../app/document_base.h" line="+109"/>
-        <location filename="../../app/kelvor_app.cpp" line="-671"/>
+        <location filename="../../app/document_base.h" line="+113"/>
+        <location filename="../../app/kelvor_app.cpp" line="-684"/>
         <location filename="../../app/view_chart_index.cpp" line="+0"/>
         <location line="+205"/>
         <location filename="../../view/edit_view_commands.cpp" line="+0"/>
@@ -2324,7 +2324,7 @@ weniger Dateien aus</translation>
         <location line="+24"/>
         <location line="+109"/>
         <location line="+21"/>
-        <location filename="../../app/kelvor_app.cpp" line="+537"/>
+        <location filename="../../app/kelvor_app.cpp" line="+550"/>
         <location line="+31"/>
         <location filename="../../app/kelvor_edit_doc.cpp" line="-5"/>
         <location filename="../../app/view_document.cpp" line="-9"/>
@@ -3003,7 +3003,7 @@ Dies ist kein FV-Strahl. Die FV-Strahlen sind B002.SON und B003.SON.</translatio
         <translation>Automatisch gespeichert in %1.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>Not saved automatically: %1 was not written.</source>
         <translation>Nicht automatisch gespeichert: %1 wurde nicht geschrieben.</translation>
     </message>
@@ -3103,7 +3103,7 @@ Diese Dateien wurden geschrieben, aber ihm nicht hinzugefügt:<byte value="xd"/>
         <translation>Die Lotung wurde nicht gelöscht: %1 konnte nicht geschrieben werden (%2).</translation>
     </message>
     <message>
-        <location filename="../../platform/profile.cpp" line="+70"/>
+        <location filename="../../platform/profile.cpp" line="+86"/>
         <source>The file could not be written</source>
         <translation>Die Datei lässt sich nicht schreiben</translation>
     </message>
