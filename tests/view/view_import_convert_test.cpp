@@ -87,7 +87,10 @@ TEST_F(ViewImportConvertTest, ALargeRecordingDrawsTheWindowAndMovesTheBarWhileIt
     EXPECT_GT(m_services->m_pumpCount, pumpsBefore);
     const std::vector<int>& progress = m_services->m_progress;
     EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }));
-    EXPECT_EQ(progress.back(), 100);
+    // The bar reaches its end, and is emptied once the command has ended.
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress[progress.size() - 2], 100);
+    EXPECT_EQ(progress.back(), 0);
     EXPECT_EQ(view->m_busyFlag.load(), 0);
     EXPECT_TRUE(QFile::exists(m_dir.file(QStringLiteral("R00001.mvd"))));
 }
