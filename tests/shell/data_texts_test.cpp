@@ -97,8 +97,11 @@ TEST_F(GermanDataTexts, WaypointManagerShowsGermanAndKeepsTheNamesOfItsControls)
 TEST_F(GermanDataTexts, SentencesKeepTheValuesPlacedIntoThem) {
     EXPECT_EQ(CProjectWpt::Caption(QStringLiteral("Reef 50%")),
               QStringLiteral("Wegpunkt projizieren: Reef 50%"));
-    EXPECT_EQ(uilang::Text("Waypoint import done.\r\n%1 new waypoints found.").arg(3),
+    // A count text takes the form of its count.
+    EXPECT_EQ(uilang::Text("Waypoint import done.\r\n%n new waypoint(s) found.", "", 3),
               QStringLiteral("Wegpunktimport abgeschlossen.\r\n3 neue Wegpunkte gefunden."));
+    EXPECT_EQ(uilang::Text("Waypoint import done.\r\n%n new waypoint(s) found.", "", 1),
+              QStringLiteral("Wegpunktimport abgeschlossen.\r\n1 neuer Wegpunkt gefunden."));
     EXPECT_EQ(uilang::Text("The selected %1 source unit did not respond.\r\n%2")
                   .arg(QStringLiteral("GPS"), uilang::Text("Please check your Ethernet "
                                                            "connection and settings.")),

@@ -48,10 +48,13 @@ TEST_F(ViewImportConvertTest, CtrlRunsTheDataTypeModeThroughTheViewsServices) {
     EXPECT_EQ(busyDuringDialog, 1);
     EXPECT_EQ(view->m_busyFlag.load(), 0);
     EXPECT_GE(m_services->m_invalidateCount, repaintsBefore + 2);
-    ASSERT_EQ(m_services->m_statusTexts.size(), 1u);
+    // Pane 4 says the import runs, then that it ended; the bar is emptied at the end.
+    ASSERT_EQ(m_services->m_statusTexts.size(), 2u);
     EXPECT_EQ(m_services->m_statusTexts[0].first, 4);
     EXPECT_EQ(m_services->m_statusTexts[0].second, QStringLiteral("Importing data..."));
-    EXPECT_EQ(m_services->m_progress, (std::vector<int>{0, 100, 100}));
+    EXPECT_EQ(m_services->m_statusTexts[1].first, 4);
+    EXPECT_EQ(m_services->m_statusTexts[1].second, QStringLiteral("Import ended."));
+    EXPECT_EQ(m_services->m_progress, (std::vector<int>{0, 100, 0}));
     EXPECT_EQ(ReadSetting("ImportFileType"), 8);
 
     platform::FileHandle file =
@@ -84,7 +87,10 @@ TEST_F(ViewImportConvertTest, ALargeRecordingDrawsTheWindowAndMovesTheBarWhileIt
     EXPECT_GT(m_services->m_pumpCount, pumpsBefore);
     const std::vector<int>& progress = m_services->m_progress;
     EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }));
-    EXPECT_EQ(progress.back(), 100);
+    // The bar reaches its end, and is emptied once the command has ended.
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress[progress.size() - 2], 100);
+    EXPECT_EQ(progress.back(), 0);
     EXPECT_EQ(view->m_busyFlag.load(), 0);
     EXPECT_TRUE(QFile::exists(m_dir.file(QStringLiteral("R00001.mvd"))));
 }
