@@ -523,16 +523,15 @@ void Command::SayHowItWent() {
     if (m_notConverted.isEmpty()) {
         // A single file read in part was said with it: "done" is said of whole files only.
         if (m_several && !m_inPart.isEmpty())
-            text = uilang::Text(kAllConvertedSomeInPart)
-                       .arg(QString::number(m_converted), QString::number(m_selected), inPart);
+            text = uilang::Text(kAllConvertedSomeInPart, "", m_selected)
+                       .arg(QString::number(m_converted), inPart);
         else if (m_several)
             text = uilang::Text("Conversion done: %n file(s) converted.", "", m_converted);
         else if (m_inPart.isEmpty())
             text = uilang::Text(kConversionDone);
     } else if (m_selected > 1) {
-        text = uilang::Text(kSomeNotConverted)
-                   .arg(QString::number(m_converted), QString::number(m_selected),
-                        m_notConverted.join(QStringLiteral("\r\n")));
+        text = uilang::Text(kSomeNotConverted, "", m_selected)
+                   .arg(QString::number(m_converted), m_notConverted.join(QStringLiteral("\r\n")));
         if (!m_inPart.isEmpty())
             text += QStringLiteral("\r\n") + uilang::Text(kConvertedInPart).arg(inPart);
     }

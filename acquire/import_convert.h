@@ -73,10 +73,10 @@ inline constexpr const char* kConvertedWithNote =
     QT_TRANSLATE_NOOP("uilang", "%1 was converted. %2");
 //! The end of a command over several files of which some were not converted, listed after it.
 inline constexpr const char* kSomeNotConverted =
-    QT_TRANSLATE_NOOP("uilang", "Converted: %1 of %2 files. Not converted:\r\n%3");
+    QT_TRANSLATE_N_NOOP("uilang", "Converted: %1 of %n file(s). Not converted:\r\n%2");
 //! The end of a command over several files that all were converted, some only in part (listed).
 inline constexpr const char* kAllConvertedSomeInPart =
-    QT_TRANSLATE_NOOP("uilang", "Converted: %1 of %2 files, of these only in part:\r\n%3");
+    QT_TRANSLATE_N_NOOP("uilang", "Converted: %1 of %n file(s), of these only in part:\r\n%2");
 //! Added to kSomeNotConverted: the files converted only in part.
 inline constexpr const char* kConvertedInPart =
     QT_TRANSLATE_NOOP("uilang", "Converted only in part:\r\n%1");

@@ -82,11 +82,12 @@ ReadResult ReadShapeFile(ImportContext& ctx, ShpColumnChooser* chooser) {
         if (column >= DBFGetFieldCount(dbf.get())) column = -1;
         if (column >= 0 && DBFGetRecordCount(dbf.get()) != shapes) {
             AddNote(ctx.report,
-                    uilang::Text("Its attribute table (.dbf) holds %1 rows for %2 shapes, so its "
-                                 "depths cannot be matched to them: every point was given the "
-                                 "depth 0 m.")
-                        .arg(DBFGetRecordCount(dbf.get()))
-                        .arg(shapes));
+                    // Two counts, each agreeing with its own noun: the rows, then the shapes.
+                    uilang::Text("Its attribute table (.dbf) holds %n row(s)", "",
+                                 DBFGetRecordCount(dbf.get())) +
+                        uilang::Text(" for %n shape(s), so its depths cannot be matched to them: "
+                                     "every point was given the depth 0 m.",
+                                     "", shapes));
             column = -1;
         }
         if (column >= 0) columnType = DBFGetFieldInfo(dbf.get(), column, nullptr, nullptr, nullptr);

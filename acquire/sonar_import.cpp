@@ -214,9 +214,9 @@ ReadResult ReadSonarChannel(ImportContext& ctx) {
 
             const int32_t n = r.sampleCount;
             if (n > son::kMaxSamples || n < 0) {
-                ctx.report = CutReport(uilang::Text("A ping announces %1 samples, more than a "
-                                                    "ping holds: the channel is damaged there.")
-                                           .arg(n));
+                ctx.report = CutReport(uilang::Text("A ping announces %n sample(s), more than a "
+                                                    "ping holds: the channel is damaged there.",
+                                                    "", n));
                 break;
             }
             if (n == 0) continue;

@@ -579,8 +579,8 @@ ReadResult ReadDnd(ImportContext& ctx) {
         if (e.m_cause == CArchiveException::endOfFile)
             ctx.report = CutReport(
                 count < 0 ? uilang::Text("The file ends within its header.")
-                          : uilang::Text("The file ends before the %1 points its header announces.")
-                                .arg(count));
+                          : uilang::Text("The file ends before the %n points its header announces.",
+                                             "", count));
     }
     return ReadResult::GoOn;
 }

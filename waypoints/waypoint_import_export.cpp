@@ -108,7 +108,7 @@ QString HowTheFileEnded(Kind kind, const QString& path, int read) {
         const int count = static_cast<int16_t>(static_cast<uint8_t>(bytes[4]) |
                                                (static_cast<uint8_t>(bytes[5]) << 8));
         if (read >= count) return {};
-        return uilang::Text("The file ends before the %1 waypoints it announces.").arg(count);
+        return uilang::Text("The file ends before the %n waypoint(s) it announces.", "", count);
     }
     case Kind::Gpx: {
         if (bytes.contains("</gpx>")) return {};
@@ -278,8 +278,9 @@ void CWaypoints::ImportFile() {
         // Never "done" for a file read in part.
         prompts.MessageBox(
             uilang::Text("Waypoint import of %1 stopped early. %2\r\nNew and added: %3 of the "
-                         "%4 waypoints read before that.")
-                .arg(path, cut, QString::number(added), QString::number(positions.GetSize())),
+                         "%n waypoint(s) read before that.",
+                         "", positions.GetSize())
+                .arg(path, cut, QString::number(added)),
             QStringLiteral("Marevo"), // notr
             platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } else if (added == 1)

@@ -652,7 +652,7 @@ Speichern?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+151"/>
+        <location line="+150"/>
         <source>%1<byte value="xd"/>
 It was read only in part: %n sounding(s) were written from it. %2</source>
         <translation>
@@ -717,17 +717,18 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>There were no waypoints within the filter area.</source>
         <translation>Im Filterbereich lagen keine Wegpunkte.</translation>
     </message>
-    <message>
-        <location line="+58"/>
-        <source>It holds no waypoints (wpt); only waypoints are read here. Track points (trkpt) in it: %1; route points (rtept): %2. Tracks are converted with File &gt; Import/Convert.</source>
-        <translation>Die Datei enthält keine Wegpunkte (wpt); gelesen werden hier nur Wegpunkte. Trackpunkte (trkpt) darin: %1; Routenpunkte (rtept): %2. Tracks werden mit Datei &gt; Importieren/Konvertieren konvertiert.</translation>
+    <message numerus="yes">
+        <location line="+31"/>
+        <source>The file ends before the %n waypoint(s) it announces.</source>
+        <translation>
+            <numerusform>Die Datei bricht vor dem %n Wegpunkt ab, den sie ankündigt.</numerusform>
+            <numerusform>Die Datei bricht vor den %n Wegpunkten ab, die sie ankündigt.</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+142"/>
-        <source>Waypoint import of %1 stopped early. %2<byte value="xd"/>
-New and added: %3 of the %4 waypoints read before that.</source>
-        <translation>Der Wegpunktimport aus %1 endete vorzeitig. %2<byte value="xd"/>
-Neu hinzugefügt: %3 der %4 zuvor gelesenen Wegpunkte.</translation>
+        <location line="+27"/>
+        <source>It holds no waypoints (wpt); only waypoints are read here. Track points (trkpt) in it: %1; route points (rtept): %2. Tracks are converted with File &gt; Import/Convert.</source>
+        <translation>Die Datei enthält keine Wegpunkte (wpt); gelesen werden hier nur Wegpunkte. Trackpunkte (trkpt) darin: %1; Routenpunkte (rtept): %2. Tracks werden mit Datei &gt; Importieren/Konvertieren konvertiert.</translation>
     </message>
     <message>
         <location filename="../../waypoints/waypoints.cpp" line="+4"/>
@@ -735,12 +736,7 @@ Neu hinzugefügt: %3 der %4 zuvor gelesenen Wegpunkte.</translation>
         <translation>Die Datei bricht vor ihrer letzten Zeile „End“ ab.</translation>
     </message>
     <message>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-169"/>
-        <source>The file ends before the %1 waypoints it announces.</source>
-        <translation>Die Datei bricht vor den %1 Wegpunkten ab, die sie ankündigt.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-22"/>
         <source>The file ends within a waypoint.</source>
         <translation>Die Datei bricht mitten in einem Wegpunkt ab.</translation>
     </message>
@@ -769,8 +765,19 @@ Neu hinzugefügt: %3 der %4 zuvor gelesenen Wegpunkte.</translation>
         <source>No waypoints were found in %1. %2</source>
         <translation>In %1 wurden keine Wegpunkte gefunden. %2</translation>
     </message>
+    <message numerus="yes">
+        <location line="+42"/>
+        <source>Waypoint import of %1 stopped early. %2<byte value="xd"/>
+New and added: %3 of the %n waypoint(s) read before that.</source>
+        <translation>
+            <numerusform>Der Wegpunktimport aus %1 endete vorzeitig. %2<byte value="xd"/>
+Neu hinzugefügt: %3 von %n zuvor gelesenen Wegpunkt.</numerusform>
+            <numerusform>Der Wegpunktimport aus %1 endete vorzeitig. %2<byte value="xd"/>
+Neu hinzugefügt: %3 der %n zuvor gelesenen Wegpunkte.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+50"/>
+        <location line="+9"/>
         <source>No new waypoints were found</source>
         <translation>Es wurden keine neuen Wegpunkte gefunden</translation>
     </message>
@@ -900,21 +907,7 @@ Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in 
         <translation>Zeile %1 konnte nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>Converted: %1 of %2 files. Not converted:<byte value="xd"/>
-%3</source>
-        <translation>Konvertiert: %1 von %2 Dateien. Nicht konvertiert:<byte value="xd"/>
-%3</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Converted: %1 of %2 files, of these only in part:<byte value="xd"/>
-%3</source>
-        <translation>Konvertiert: %1 von %2 Dateien, davon nur teilweise:<byte value="xd"/>
-%3</translation>
-    </message>
-    <message>
-        <location line="-6"/>
+        <location line="+4"/>
         <source>%1 was converted. %2</source>
         <translation>%1 wurde konvertiert. %2</translation>
     </message>
@@ -956,8 +949,30 @@ Jede Zeile sollte Breite, Länge und Tiefe enthalten, durch Kommas getrennt, in 
         <translation>Keine Daten in der Datei gefunden: <byte value="xd"/>
 </translation>
     </message>
+    <message numerus="yes">
+        <location line="+19"/>
+        <source>Converted: %1 of %n file(s). Not converted:<byte value="xd"/>
+%2</source>
+        <translation>
+            <numerusform>Konvertiert: %1 von %n Datei. Nicht konvertiert:<byte value="xd"/>
+%2</numerusform>
+            <numerusform>Konvertiert: %1 von %n Dateien. Nicht konvertiert:<byte value="xd"/>
+%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>Converted: %1 of %n file(s), of these only in part:<byte value="xd"/>
+%2</source>
+        <translation>
+            <numerusform>Konvertiert: %1 von %n Datei, davon nur teilweise:<byte value="xd"/>
+%2</numerusform>
+            <numerusform>Konvertiert: %1 von %n Dateien, davon nur teilweise:<byte value="xd"/>
+%2</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+25"/>
+        <location line="+3"/>
         <source>Converted only in part:<byte value="xd"/>
 %1</source>
         <translation>Nur teilweise konvertiert:<byte value="xd"/>
@@ -1509,10 +1524,13 @@ das keine Tiefenwerte enthält.</translation>
         <source>The channel ends within its first ping&apos;s header.</source>
         <translation>Der Kanal bricht im Kopf seines ersten Pings ab.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+44"/>
-        <source>A ping announces %1 samples, more than a ping holds: the channel is damaged there.</source>
-        <translation>Ein Ping kündigt %1 Abtastwerte an, mehr als ein Ping enthalten kann: Der Kanal ist dort beschädigt.</translation>
+        <source>A ping announces %n sample(s), more than a ping holds: the channel is damaged there.</source>
+        <translation>
+            <numerusform>Ein Ping kündigt %n Abtastwert an, mehr als ein Ping enthalten kann: Der Kanal ist dort beschädigt.</numerusform>
+            <numerusform>Ein Ping kündigt %n Abtastwerte an, mehr als ein Ping enthalten kann: Der Kanal ist dort beschädigt.</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+89"/>
@@ -1694,7 +1712,8 @@ Track erstellt: %3<byte value="xd"/>
 Diesen Track importieren?</translation>
     </message>
     <message numerus="yes">
-        <location line="+11"/>
+        <location filename="../../acquire/text_import.cpp" line="+582"/>
+        <location filename="../../acquire/track_import.cpp" line="+11"/>
         <source>The file ends before the %n points its header announces.</source>
         <translation>
             <numerusform>Die Datei bricht vor der %n Lotung ab, die ihr Kopf ankündigt.</numerusform>
@@ -1702,7 +1721,7 @@ Diesen Track importieren?</translation>
         </translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../../acquire/track_import.cpp" line="+6"/>
         <source>This .mvu file is stored in a format that this version of the program does not support.<byte value="xd"/>
 A newer version of the program is available from Selvang.</source>
         <translation>Diese .mvu-Datei hat ein Format, das diese Programmversion nicht unterstützt.<byte value="xd"/>
@@ -2207,13 +2226,24 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         <source>Its attribute table (.dbf) is missing or cannot be read: every point was given the depth 0 m.</source>
         <translation>Die Attributtabelle (.dbf) der Datei fehlt oder ist nicht lesbar: Alle Lotungen erhielten die Tiefe 0 m.</translation>
     </message>
-    <message>
-        <location line="+8"/>
-        <source>Its attribute table (.dbf) holds %1 rows for %2 shapes, so its depths cannot be matched to them: every point was given the depth 0 m.</source>
-        <translation>Die Attributtabelle (.dbf) der Datei hat %1 Zeilen für %2 Objekte, ihre Tiefen lassen sich den Objekten also nicht zuordnen: Alle Lotungen erhielten die Tiefe 0 m.</translation>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>Its attribute table (.dbf) holds %n row(s)</source>
+        <translation>
+            <numerusform>Die Attributtabelle (.dbf) der Datei hat %n Zeile</numerusform>
+            <numerusform>Die Attributtabelle (.dbf) der Datei hat %n Zeilen</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
-        <location line="+29"/>
+        <location line="+2"/>
+        <source> for %n shape(s), so its depths cannot be matched to them: every point was given the depth 0 m.</source>
+        <translation>
+            <numerusform> für %n Objekt, ihre Tiefen lassen sich den Objekten also nicht zuordnen: Alle Lotungen erhielten die Tiefe 0 m.</numerusform>
+            <numerusform> für %n Objekte, ihre Tiefen lassen sich den Objekten also nicht zuordnen: Alle Lotungen erhielten die Tiefe 0 m.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+27"/>
         <source>%1 of its %n shapes could not be read (the file is cut short or damaged).</source>
         <translation>
             <numerusform>Nicht lesbar: %1 von %n Objekt (die Datei ist unvollständig oder beschädigt).</numerusform>
@@ -2221,7 +2251,7 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../../acquire/text_import.cpp" line="+404"/>
+        <location filename="../../acquire/text_import.cpp" line="-178"/>
         <source>It is a sonar log&apos;s CSV export, but none of its lines has a depth and a position marked valid (T).</source>
         <translation>Die Datei ist ein CSV-Export einer Sonaraufzeichnung, aber keine ihrer Zeilen hat eine Tiefe und eine Position, die als gültig (T) markiert sind.</translation>
     </message>
@@ -2301,14 +2331,9 @@ Bitte löschen Sie entfernte Teile der Karte.</translation>
     <message>
         <location line="+19"/>
         <location filename="../../acquire/track_import.cpp" line="-141"/>
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="-179"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="-180"/>
         <source>The file ends within its header.</source>
         <translation>Die Datei bricht in ihrem Kopf ab.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>The file ends before the %1 points its header announces.</source>
-        <translation>Die Datei bricht vor den %1 Lotungen ab, die ihr Kopf ankündigt.</translation>
     </message>
     <message>
         <location filename="../../acquire/vector_import.cpp" line="+324"/>

@@ -4,7 +4,23 @@
 <context>
     <name>uilang</name>
     <message numerus="yes">
-        <location filename="../../acquire/shape_import.cpp" line="+114"/>
+        <location filename="../../acquire/shape_import.cpp" line="+86"/>
+        <source>Its attribute table (.dbf) holds %n row(s)</source>
+        <translation>
+            <numerusform>Its attribute table (.dbf) holds %n row</numerusform>
+            <numerusform>Its attribute table (.dbf) holds %n rows</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source> for %n shape(s), so its depths cannot be matched to them: every point was given the depth 0 m.</source>
+        <translation>
+            <numerusform> for %n shape, so its depths cannot be matched to it: every point was given the depth 0 m.</numerusform>
+            <numerusform> for %n shapes, so its depths cannot be matched to them: every point was given the depth 0 m.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+27"/>
         <source>%1 of its %n shapes could not be read (the file is cut short or damaged).</source>
         <translation>
             <numerusform>%1 of its %n shape could not be read (the file is cut short or damaged).</numerusform>
@@ -28,6 +44,7 @@
         </translation>
     </message>
     <message numerus="yes">
+        <location filename="../../acquire/text_import.cpp" line="+582"/>
         <location filename="../../acquire/track_import.cpp" line="+106"/>
         <source>The file ends before the %n points its header announces.</source>
         <translation>
@@ -68,7 +85,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+151"/>
+        <location line="+150"/>
         <source>%1<byte value="xd"/>
 It was read only in part: %n sounding(s) were written from it. %2</source>
         <translation>
@@ -79,7 +96,7 @@ It was read only in part: %n soundings were written from it. %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../acquire/text_import.cpp" line="+338"/>
+        <location filename="../../acquire/text_import.cpp" line="-244"/>
         <source>In all, %n line(s) gave no sounding.</source>
         <translation>
             <numerusform>In all, %n line gave no sounding.</numerusform>
@@ -135,7 +152,26 @@ It was read only in part: %n soundings were written from it. %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../waypoints/waypoint_import_export.cpp" line="+290"/>
+        <location filename="../../waypoints/waypoint_import_export.cpp" line="+111"/>
+        <source>The file ends before the %n waypoint(s) it announces.</source>
+        <translation>
+            <numerusform>The file ends before the %n waypoint it announces.</numerusform>
+            <numerusform>The file ends before the %n waypoints it announces.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+169"/>
+        <source>Waypoint import of %1 stopped early. %2<byte value="xd"/>
+New and added: %3 of the %n waypoint(s) read before that.</source>
+        <translation>
+            <numerusform>Waypoint import of %1 stopped early. %2<byte value="xd"/>
+New and added: %3 of the %n waypoint read before that.</numerusform>
+            <numerusform>Waypoint import of %1 stopped early. %2<byte value="xd"/>
+New and added: %3 of the %n waypoints read before that.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+11"/>
         <source>Waypoint import done.<byte value="xd"/>
 %n new waypoint(s) found.</source>
         <translation>
@@ -143,6 +179,36 @@ It was read only in part: %n soundings were written from it. %2</numerusform>
 %n new waypoint found.</numerusform>
             <numerusform>Waypoint import done.<byte value="xd"/>
 %n new waypoints found.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../acquire/import_convert.h" line="+76"/>
+        <source>Converted: %1 of %n file(s). Not converted:<byte value="xd"/>
+%2</source>
+        <translation>
+            <numerusform>Converted: %1 of %n file. Not converted:<byte value="xd"/>
+%2</numerusform>
+            <numerusform>Converted: %1 of %n files. Not converted:<byte value="xd"/>
+%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>Converted: %1 of %n file(s), of these only in part:<byte value="xd"/>
+%2</source>
+        <translation>
+            <numerusform>Converted: %1 of %n file, of these only in part:<byte value="xd"/>
+%2</numerusform>
+            <numerusform>Converted: %1 of %n files, of these only in part:<byte value="xd"/>
+%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../acquire/sonar_import.cpp" line="+217"/>
+        <source>A ping announces %n sample(s), more than a ping holds: the channel is damaged there.</source>
+        <translation>
+            <numerusform>A ping announces %n sample, more than a ping holds: the channel is damaged there.</numerusform>
+            <numerusform>A ping announces %n samples, more than a ping holds: the channel is damaged there.</numerusform>
         </translation>
     </message>
 </context>
