@@ -58,16 +58,10 @@ public:
     //! could not be written: nothing is renamed then, and Commit is not to follow. On a file
     //! system that cannot flush a part of a file, true at once, and Commit flushes it all.
     bool Sync(const std::function<void(int64_t, int64_t)>& between,
-              int64_t pieceBytes = kSyncPieceBytes);
-    //! The pieces Sync writes a file out in by default.
-    static constexpr int64_t kSyncPieceBytes = int64_t(32) << 20;
+              int64_t pieceBytes = int64_t(32) << 20);
     //! Syncs and closes the temporary file and renames it over the target. On failure the
     //! temporary file is removed, the target is left as it was, and ErrorString() says why.
-    //! Flush (close) any archive writing to Fd() first. After Sync its own sync still waits for
-    //! what the file system keeps of the file (its allocation) and for the disk's own cache
-    //! (about half a second a gigabyte), and a rename over a large file for the freeing of its
-    //! blocks: a caller with a window to keep drawn may run it on another thread meanwhile (it
-    //! touches nothing but the writer).
+    //! Flush (close) any archive writing to Fd() first.
     bool Commit();
     //! Drops the temporary file; the target stays untouched.
     void Discard();

@@ -305,20 +305,23 @@ bool CKelvorPCSonarLabDoc::SaveCopyAs(const QString& path) {
     if (progress.Stopped()) return stopped();
     // The copy goes to the disk in pieces, the window drawn between them; only once all of it is
     // there does it replace anything.
-    if (!out.Sync([&](int64_t done, int64_t) {
-            progress.Show(total + total / 8 + done / 4, allSteps);
-        }))
+    constexpr int64_t kFlushPiece = int64_t(32) << 20;
+    if (!out.Sync(
+            [&](int64_t done, int64_t) { progress.Show(total + total / 8 + done / 4, allSteps); },
+            kFlushPiece))
         return fail(out.ErrorString());
     if (progress.Stopped()) return stopped();
     // The rename keeps the file's identity and time: the stamp of the copy the window goes on
     // with.
     const platform::DiskStamp copyStamp = platform::DiskStamp::OfOpenFile(out.Fd(), path);
-    // The commit waits for what is left (the copy's allocation, the disk's own cache: half a
-    // second a gigabyte, and the freeing of a file replaced). A copy that went to the disk in
-    // more than one piece commits on a thread of its own while the window is drawn, so that no
-    // pause is longer than a piece's; the window is drawn once more with the copy in place.
+    // The commit still waits for what Sync leaves (the file system's record of the copy's
+    // blocks, the disk's own cache: half a second a gigabyte) and, over a file chosen to be
+    // replaced, for the freeing of its blocks. A copy that went to the disk in more than one
+    // piece commits on a thread of its own (the writer touched by nothing else meanwhile) while
+    // the window is drawn, so that no pause is longer than a piece's; the window is drawn once
+    // more with the copy in place.
     bool committed = false;
-    if (total > platform::SafeFileWriter::kSyncPieceBytes) {
+    if (total > kFlushPiece) {
         std::future<bool> commit =
             std::async(std::launch::async, [&out] { return out.Commit(); });
         while (commit.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)

@@ -8,7 +8,6 @@
 #include "platform/prompts.h"
 #include "sonar/bottom_detector.h"
 #include "platform/random_access_file.h"
-#include "platform/safe_file_writer.h"
 #include "sonar/channel_files.h"
 #include "sonar/sonar_lab_doc.h"
 
@@ -303,7 +302,7 @@ TEST_F(SonarLabThreads, SaveAsOfALargeChannelKeepsTheWindowDrawnUntilTheCopyIsIn
         pings[size_t(i)].samples.assign(90000, uint8_t(i));
     }
     bytes = synthetic::SonFile(synthetic::kSon67, pings);
-    ASSERT_GT(int64_t(bytes.size()), platform::SafeFileWriter::kSyncPieceBytes);
+    ASSERT_GT(bytes.size(), size_t(32) << 20); // more than one piece of the copy's flush
     const QString path = Write(QStringLiteral("B001.SON"));
     const QString copy = dir.filePath(QStringLiteral("copy.SON"));
     CKelvorPCSonarLabDoc doc;
