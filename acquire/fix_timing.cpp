@@ -276,9 +276,11 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // receiver may come back to the track), or a silence (no receiver sends its fixes further
     // apart than kLongestFixStepMs): the next fix places them, the link running; the link
     // stopping, nothing does.
-    const bool runHeld = std::any_of(m_refusedRepeat + m_refusedSpent,
-                                     m_refusedRepeat + std::max(m_refusedCount, m_refusedSpent),
-                                     [](bool repeat) { return !repeat; });
+    // (Depths read while it was held: those read before it began lie before it.)
+    bool runHeld = false;
+    for (int k = m_refusedSpent; k < m_refusedCount; ++k)
+        runHeld = runHeld || (!m_refusedRepeat[k] &&
+                              FixTimingTickInterval(m_refused[k].tick, newestTick) >= 0);
     if (m_startOpen || runHeld || since > kLongestFixStepMs) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
