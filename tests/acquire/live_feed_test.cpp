@@ -1957,7 +1957,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, bursts: the boat's position had before the jump that started
                       // the track after a silence, sent on through pauses that end in bursts,
                       // confirms itself as a rest does.
-                      30098u | kBeforeReceiverFaults),
+                      30098u | kBeforeReceiverFaults,
+                      // A rest's last depth, then a jump: the final save keeps no depth read
+                      // before the refused fix waiting.
+                      506u | kBeforeReceiverFaults),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
