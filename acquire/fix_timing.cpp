@@ -9,6 +9,14 @@ namespace live {
 namespace {
 
 constexpr int64_t kFixTimingDayMs = 86400000;
+//! A fix never sent leaves a step twice as long as the others: one longer than half-way
+//! between one step and two shows it, beyond the positions' last digit [m].
+constexpr double kMissedStepShare = 1.5;
+constexpr double kStepRoundingMetres = 0.05;
+//! Even steps of a run of reads: each within a quarter of the mean (a fix lost inside the run
+//! makes one twice as long), beyond a receiver's jitter from fix to fix [m].
+constexpr double kEvenStepShare = 0.25;
+constexpr double kStepJitterMetres = 0.2;
 
 //! From one UTC time of day to another [ms], across midnight; negative when `b` is earlier.
 int64_t FixTimingStampInterval(int a, int b) {
@@ -240,7 +248,7 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
             even = std::fabs(readGap(j) - static_cast<double>(period)) <=
                        kEvenReadsShare * static_cast<double>(period) + 10.0 &&
                    std::fabs(FixTimingMetres(at(j), at(j - 1)) - meanStep) <=
-                       0.25 * meanStep + 0.2;
+                       kEvenStepShare * meanStep + kStepJitterMetres;
         }
         if (!even) return std::nullopt;
         // The fixes were sent a period apart, whatever the reads: the last step, one period,
@@ -251,7 +259,8 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
 }
 
 FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops,
-                                             std::optional<uint32_t>* stillThereUntil) const {
+                                             std::optional<uint32_t>* stillThereUntil,
+                                             int64_t periodMs) const {
     if (stillThereUntil) stillThereUntil->reset();
     if (!m_havePrevious) return Waiting::Count;
     // A receiver that kept sending the last fix's position since keeps that fix alive: the
@@ -281,7 +290,10 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     for (int k = m_refusedSpent; k < m_refusedCount; ++k)
         runHeld = runHeld || (!m_refusedRepeat[k] &&
                               FixTimingTickInterval(m_refused[k].tick, newestTick) >= 0);
-    if (m_startOpen || runHeld || since > kLongestFixStepMs) {
+    // The receiver is silent once the next fix was due (a period on, read as late as reads
+    // agree) and did not come.
+    const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
+    if (m_startOpen || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
         if (stillThereUntil && aliveThere && !m_startOpen && !runHeld)
@@ -375,6 +387,12 @@ bool FixTiming::ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBu
     return readMs >= 0 && !prevReadInBurst && std::llabs(readMs - intervalMs) <= kReadsAgreeMs;
 }
 
+void FixTiming::OpenGroupCount() {
+    m_groupCount = 1;
+    m_groupLostInside = false;
+    m_groupShortestStep = m_groupLongestStep = -1.0;
+}
+
 void FixTiming::ForgetSecondsAfterGap() {
     m_movedIntoMetres = 0;
     m_secondSentTwice = false;
@@ -459,9 +477,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_aliveSincePrevious = false;
     m_groupTimed = true;
     m_groupAfterLoss = false;
-    m_groupCount = 1;
-    m_groupLostInside = false;
-    m_groupShortestStep = m_groupLongestStep = -1.0;
+    OpenGroupCount();
     m_closedGroupSize = m_stableGroupSize = 0;
     m_pendingValid = false;
     m_refusedCount = m_refusedSpent = 0;
@@ -808,7 +824,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                                       : std::min(m_groupShortestStep, stepMetres);
         m_groupLongestStep = std::max(m_groupLongestStep, stepMetres);
         const bool closedLostInside =
-            m_groupLostInside || m_groupLongestStep > 1.5 * m_groupShortestStep + 0.05;
+            m_groupLostInside ||
+            m_groupLongestStep > kMissedStepShare * m_groupShortestStep + kStepRoundingMetres;
         // A fix of its time was refused as a jump since the last new fix: this one, the first
         // new fix of a later time, was taken later in its second than its whole-second time
         // (the refused one may have been its second's first), and its stamp times no step.
@@ -893,9 +910,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 m_fullGroupSize = m_stableGroupSize;
                 if (m_fullGroupSize == 1) m_sharedStamp = false;
             }
-            m_groupCount = 1;
-            m_groupLostInside = false;
-            m_groupShortestStep = m_groupLongestStep = -1.0;
+            OpenGroupCount();
         }
         if (stepMs == 0) {
             // One time at another position: a receiver stamping several fixes a second to the
@@ -1066,9 +1081,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (utcMs >= 0 && prev.utcMs == utcMs) {
             m_groupStart = cur;
             m_groupTimed = false;
-            m_groupCount = 1;
-            m_groupLostInside = false;
-            m_groupShortestStep = m_groupLongestStep = -1.0;
+            OpenGroupCount();
         }
     }
     m_refusedCount = m_refusedSpent = 0;

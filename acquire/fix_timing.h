@@ -170,8 +170,11 @@ public:
     //! sending that fix's position, as `FixVerdict::stillThereUntil` does: the depths read up
     //! to it lie at that fix.
     enum class Waiting { Place, Keep, Count };
+    //! `periodMs`: how often the link sends its fixes (-1 unknown: kLongestFixStepMs, the
+    //! slowest receiver's period); depths read later than the next fix was due wait too.
     Waiting WaitingAtFlush(uint32_t newestTick, bool linkStops,
-                           std::optional<uint32_t>* stillThereUntil = nullptr) const;
+                           std::optional<uint32_t>* stillThereUntil = nullptr,
+                           int64_t periodMs = -1) const;
 
 private:
     struct Seen {
@@ -193,6 +196,9 @@ private:
     //! After a silence (or a start that only the last position again began): what the link's
     //! seconds held, how the boat came to its fix and a group step waiting are learnt afresh.
     void ForgetSecondsAfterGap();
+    //! A new second's count starts at the fix just taken: one fix, nothing lost inside, no
+    //! step yet.
+    void OpenGroupCount();
     //! A line read `sinceLine` after the one before it (-1: the first): a count the line before
     //! paused goes on where this one came in the same burst.
     void ResumePausedCounts(int64_t sinceLine);

@@ -643,9 +643,10 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
         const CKvrData& newest = m_liveSoundings[m_liveSoundings.GetSize() - 1];
         std::optional<uint32_t> stillThereUntil;
         const live::FixTiming::Waiting waiting =
-            m_samplesAfterValid ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr),
-                                                             linkStops, &stillThereUntil)
-                                : live::FixTiming::Waiting::Count;
+            m_samplesAfterValid
+                ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr), linkStops,
+                                             &stillThereUntil, m_fixTrack.CadenceMs())
+                : live::FixTiming::Waiting::Count;
         if (waiting == live::FixTiming::Waiting::Keep) {
             // A track start nothing confirmed: the next fix places them, or refuses it.
             m_waitingKeptPastStop = 1;

@@ -443,10 +443,13 @@ struct ReceiverFaultCase {
         GlitchFixed,  //!< a position `offMetres` east of where the boat was when it began
         GlitchMoving, //!< the boat's position, `offMetres` east of it
         Stall,        //!< the last position before it, under the running time
+        Silence,      //!< nothing
     } kind;
     int lengthMs;     //!< how long, from 10 s on
     double offMetres;
     double speed; //!< the boat's [m/s]
+    //! 1.5 s into it Save As (0), or Stop Log and logging again (1); -1 nothing.
+    int flush = -1;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -467,9 +470,9 @@ std::string GgaAt(double north, double east, int utcMs) {
 
 } // namespace
 
-// No depth is ever stored at a position the receiver reported in a glitch or a stall: each one
-// lies where the boat was, or is counted as without a fix; and no speed is stored that the boat
-// did not go.
+// No depth is ever stored at a position the receiver reported in a glitch or a stall, nor at
+// the last fix by a save inside a silence: each one lies where the boat was, or is counted as
+// without a fix; and no speed is stored that the boat did not go.
 TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const ReceiverFaultCase& c = GetParam();
     view->m_genSet.m_latency = 0;
@@ -486,10 +489,18 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
                 e = c.offMetres;
             } else if (wrong && c.kind == ReceiverFaultCase::GlitchMoving) {
                 e = c.offMetres;
-            } else if (wrong) {
+            } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
-            Read(GgaAt(n, e, ms), tick);
+            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, ms), tick);
+        }
+        if (ms == kFromMs + 1500 && c.flush == 0) {
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.file(QStringLiteral("inside.mvd"))));
+        } else if (ms == kFromMs + 1500 && c.flush == 1) {
+            QCoreApplication::processEvents();
+            view->OnStopLog();
+            view->OnStopLog(); // logging again
         }
         if (ms % 250 == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
         QCoreApplication::processEvents();
@@ -526,7 +537,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"TenHzGlitch3sMoving20m", 100, ReceiverFaultCase::GlitchMoving, 3000, 20.0, 2.0},
         ReceiverFaultCase{"TenHzStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"FiveHzStall4s", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
-        ReceiverFaultCase{"OneHzStall4s", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0}),
+        ReceiverFaultCase{"OneHzStall4s", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
+        ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
+        ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
@@ -1491,9 +1504,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         EXPECT_TRUE(m_doc.SaveModified());
         prompts.SetWhileShown({});
         // What was read and waits for a fix that was not read is in the save; or, where the
-        // receiver was silent for longer than the slowest one's period or a position off the
-        // boat's came since its last fix, counted: nothing places it.
-        exitCounts = wrongSinceFix || static_cast<int32_t>(lastTick - lastFixRead) > 2000;
+        // next fix was due before Exit or a position off the boat's came since the last,
+        // counted: nothing places it.
+        exitCounts = wrongSinceFix || static_cast<int32_t>(lastTick - lastFixRead) > g.fixMs;
         for (Depth& d : depths)
             if (d.logged && (d.after < 0 || !fixes[static_cast<size_t>(d.after)].read))
                 d.flushed = d.linkStopped = true;
