@@ -9,6 +9,14 @@ namespace live {
 namespace {
 
 constexpr int64_t kFixTimingDayMs = 86400000;
+//! A fix never sent leaves a step twice as long as the others: one longer than half-way
+//! between one step and two shows it, beyond the positions' last digit [m].
+constexpr double kMissedStepShare = 1.5;
+constexpr double kStepRoundingMetres = 0.05;
+//! Even steps of a run of reads: each within a quarter of the mean (a fix lost inside the run
+//! makes one twice as long), beyond a receiver's jitter from fix to fix [m].
+constexpr double kEvenStepShare = 0.25;
+constexpr double kStepJitterMetres = 0.2;
 
 //! From one UTC time of day to another [ms], across midnight; negative when `b` is earlier.
 int64_t FixTimingStampInterval(int a, int b) {
@@ -117,6 +125,64 @@ bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
     return BoatGoesIn(from, to, longestMs);
 }
 
+int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
+    const int64_t readMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), 0);
+    if (from.utcMs < 0 || to.utcMs < 0) return std::max(readMs, kLongestFixStepMs);
+    const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+    if (stampMs < 0) return std::max(readMs, kLongestFixStepMs); // a clock stepped back
+    // Stamps that tell when their fixes were taken give it to a tenth of a second; a whole
+    // second's fixes may be taken anywhere in it. One time at two positions may be a second's
+    // time sent for two by a clock stepped back; a time going back shows in the reads.
+    return std::max(readMs, stampMs + (stampMs == 0 ? 1000 : 0) +
+                                (StampsExact() ? kFineStampMs : 1000));
+}
+
+bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
+    if (!VelocityRecentAt(from)) return true;
+    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
+    // The last velocity is the mean over its pair: by the pair's end, and since, the boat may
+    // have gathered speed.
+    const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
+                                                 m_velocitySpanMs / 2) / 1000.0;
+    const double speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
+    const double reach =
+        speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
+           reach;
+}
+
+bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
+    const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
+    if (!m_haveVelocity || sinceSpeed < 0) return BoatGoesIn(from, to, LongestBetween(from, to));
+    // No faster than the track's last speed and what the boat gathered since.
+    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
+    const double fastest =
+        std::hypot(m_velocity.east, m_velocity.north) +
+        kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
+    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
+           fastest * seconds + kScatterMetres;
+}
+
+int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
+    for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
+        if (m_refusedRepeat[k]) continue;
+        const int64_t since = AgeMs(m_refused[k], cur);
+        return since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
+                       RunReaches(m_refused[k], cur)
+                   ? k
+                   : -1;
+    }
+    return -1;
+}
+
+bool FixTiming::ContinuesHeldRun(const Seen& cur) const {
+    return HeldRunGoingOnTo(cur) >= 0;
+}
+
+bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
+    return m_startOpen || AgeMs(m_refusedRun[k], cur) >= kGlitchMs;
+}
+
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
     int64_t longestMs = 0;
     if (from.utcMs < 0 || to.utcMs < 0) {
@@ -182,7 +248,7 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
             even = std::fabs(readGap(j) - static_cast<double>(period)) <=
                        kEvenReadsShare * static_cast<double>(period) + 10.0 &&
                    std::fabs(FixTimingMetres(at(j), at(j - 1)) - meanStep) <=
-                       0.25 * meanStep + 0.2;
+                       kEvenStepShare * meanStep + kStepJitterMetres;
         }
         if (!even) return std::nullopt;
         // The fixes were sent a period apart, whatever the reads: the last step, one period,
@@ -193,15 +259,19 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
 }
 
 FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops,
-                                             std::optional<uint32_t>* stillThereUntil) const {
+                                             std::optional<uint32_t>* stillThereUntil,
+                                             int64_t periodMs) const {
     if (stillThereUntil) stillThereUntil->reset();
     if (!m_havePrevious) return Waiting::Count;
     // A receiver that kept sending the last fix's position since keeps that fix alive: the
     // boat lay there, though the rest was not told yet (a burst broke the beat).
+    // Or a rest, its last line the last new fix.
+    const bool atRest = m_haveVelocity && m_velocitySpanMs == 0 && VelocityGivenAt(m_previous);
     const bool aliveThere =
-        m_aliveSincePrevious && FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
-                                                FixTimingPoint(m_alive.lat, m_alive.lon)) <=
-                                    kStillMetres;
+        atRest ||
+        (m_aliveSincePrevious && FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                                 FixTimingPoint(m_alive.lat, m_alive.lon)) <=
+                                     kStillMetres);
     const int64_t since =
         FixTimingTickInterval(aliveThere ? m_alive.tick : m_previous.tick, newestTick);
     if (since >= static_cast<int64_t>(kMaxFixGapMs)) {
@@ -211,7 +281,25 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
         if (stillThereUntil && aliveThere && !m_startOpen) *stillThereUntil = m_alive.tick;
         return Waiting::Count;
     }
-    if (m_startOpen) return linkStops ? Waiting::Count : Waiting::Keep;
+    // A track start nothing confirmed, a run of fixes the track could not reach held (the
+    // receiver may come back to the track), or a silence (no receiver sends its fixes further
+    // apart than kLongestFixStepMs): the next fix places them, the link running; the link
+    // stopping, nothing does.
+    // (Depths read while it was held: those read before it began lie before it.)
+    bool runHeld = false;
+    for (int k = m_refusedSpent; k < m_refusedCount; ++k)
+        runHeld = runHeld || (!m_refusedRepeat[k] &&
+                              FixTimingTickInterval(m_refused[k].tick, newestTick) >= 0);
+    // The receiver is silent once the next fix was due (a period on, read as late as reads
+    // agree) and did not come.
+    const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
+    if (m_startOpen || runHeld || since > silentAfter) {
+        if (!linkStops) return Waiting::Keep;
+        // What was read while the receiver still sent the last fix's position lies there.
+        if (stillThereUntil && aliveThere && !m_startOpen && !runHeld)
+            *stillThereUntil = m_alive.tick;
+        return Waiting::Count;
+    }
     return Waiting::Place;
 }
 
@@ -299,6 +387,12 @@ bool FixTiming::ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBu
     return readMs >= 0 && !prevReadInBurst && std::llabs(readMs - intervalMs) <= kReadsAgreeMs;
 }
 
+void FixTiming::OpenGroupCount() {
+    m_groupCount = 1;
+    m_groupLostInside = false;
+    m_groupShortestStep = m_groupLongestStep = -1.0;
+}
+
 void FixTiming::ForgetSecondsAfterGap() {
     m_movedIntoMetres = 0;
     m_secondSentTwice = false;
@@ -370,15 +464,20 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     // learnt of its groups is learnt again once the boat moves on.
     const int64_t sincePrevious = AgeMs(m_previous, cur);
     const int64_t readMs = FixTimingTickInterval(m_previous.tick, cur.tick);
+    // A rest's first line: the timing as the fix before it left it, should the rest's end show
+    // a stall.
+    if (!(m_haveVelocity && m_velocitySpanMs == 0 && VelocityGivenAt(m_previous))) {
+        auto before = std::make_shared<FixTiming>(*this);
+        before->m_beforeRest.reset();
+        m_beforeRest = std::move(before);
+    }
     m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     m_previous = m_alive = m_groupStart = cur;
     m_movedIntoMetres = 0;
     m_aliveSincePrevious = false;
     m_groupTimed = true;
     m_groupAfterLoss = false;
-    m_groupCount = 1;
-    m_groupLostInside = false;
-    m_groupShortestStep = m_groupLongestStep = -1.0;
+    OpenGroupCount();
     m_closedGroupSize = m_stableGroupSize = 0;
     m_pendingValid = false;
     m_refusedCount = m_refusedSpent = 0;
@@ -407,11 +506,16 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
         std::copy(m_refused + 1, m_refused + kRefusedKept, m_refused);
         std::copy(m_refusedRepeat + 1, m_refusedRepeat + kRefusedKept, m_refusedRepeat);
         std::copy(m_refusedLast + 1, m_refusedLast + kRefusedKept, m_refusedLast);
+        std::copy(m_refusedRun + 1, m_refusedRun + kRefusedKept, m_refusedRun);
         --m_refusedCount;
         if (m_refusedSpent > 0) --m_refusedSpent;
     }
+    // The run it goes on with: the latest refused fix of a position not had before reaches it.
+    const int goesOn = repeat ? -1 : HeldRunGoingOnTo(cur);
+    const Seen run = goesOn >= 0 ? m_refusedRun[goesOn] : cur;
     m_refusedRepeat[m_refusedCount] = repeat;
     m_refusedLast[m_refusedCount] = cur;
+    m_refusedRun[m_refusedCount] = run;
     m_refused[m_refusedCount++] = cur;
 }
 
@@ -447,6 +551,11 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
+        if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
+            // A glitch's position sent on: held with its run.
+            verdict.repeat = true;
+            return true;
+        }
         if (m_refusedRepeat[k]) {
             // A position had before, re-stamped perhaps: the boat only once it is sent on in
             // the beat for as long as a rest takes.
@@ -469,7 +578,13 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // The refused fix's position again, later: it agrees with it, as a second fix there
         // would. The boat was there (the last fix was off, or a track started at a jump): the
         // track starts anew from it, and the depths read since wait for the next new fix.
-        const CKvrData start = RestartAt(from);
+        // Off a confirmed track, at the first fix of the run it ended (one that outlasted a
+        // glitch).
+        const int64_t sinceRun = AgeMs(m_refusedRun[k], cur);
+        const bool fromRun = !m_startOpen && !m_refusedRepeat[k] && sinceRun > 0 &&
+                             sinceRun < static_cast<int64_t>(kMaxFixGapMs);
+        const Seen startAt = fromRun ? m_refusedRun[k] : from;
+        const CKvrData start = RestartAt(startAt);
         m_startOpen = false;
         m_alive = cur;
         m_aliveSincePrevious = true;
@@ -483,6 +598,26 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         return true;
     }
     return false;
+}
+
+std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& cur,
+                                               bool afterLoss) {
+    FixTiming stalled = *m_beforeRest;
+    const Seen before = stalled.m_previous;
+    const int64_t sinceBefore = AgeMs(before, cur);
+    if (sinceBefore < 0 || sinceBefore >= static_cast<int64_t>(kMaxFixGapMs) ||
+        !stalled.TrackReaches(before, cur))
+        return std::nullopt;
+    // The stall's lines said the receiver was there: no silence.
+    stalled.m_alive = m_previous;
+    stalled.m_aliveSincePrevious = true;
+    stalled.m_aliveSecondTick = m_previous.tick;
+    stalled.m_aliveSecondLines = 1;
+    FixVerdict verdict = stalled.Take(fix, cur.utcMs, afterLoss);
+    if (verdict.jump || verdict.repeat) return std::nullopt;
+    *this = stalled;
+    verdict.stallEnded = true;
+    return verdict;
 }
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
@@ -597,10 +732,42 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         return verdict;
     }
     // A position jump is no fix of the boat: the timing goes on as if it had not come.
-    const FixTiming beforeThis = *this;
     const Seen prev = m_previous;
     // The previous new fix was the boat at rest (velocity 0 given there).
     const bool prevAtRest = m_haveVelocity && m_velocitySpanMs == 0 && VelocityGivenAt(prev);
+    // A move no boat makes from a rest: the rest was a stall, if the track before it reaches
+    // this fix.
+    if (prevAtRest && m_beforeRest && !TrackReaches(prev, cur)) {
+        if (std::optional<FixVerdict> ended = EndStall(fix, cur, afterLoss)) return *ended;
+    }
+    const FixTiming beforeThis = *this;
+    // A fix that goes on with a run the track could not reach belongs to that run, though the
+    // track might reach it by gathering speed since: the receiver is not back.
+    const int runK = m_startOpen ? -1 : HeldRunGoingOnTo(cur);
+    const bool goesOnWithRun = runK >= 0;
+    if (goesOnWithRun) {
+        // A run the receiver sent on past the gap rule is no silence: the track starts at the
+        // run's first fix, as a run that outlasts a glitch does.
+        auto gapTo = [&](const Seen& from) {
+            const int64_t byTime = AgeMs(from, cur);
+            const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
+            return byReads >= 0 && byReads < byTime ? byReads : byTime;
+        };
+        const Seen runFrom = m_refusedRun[runK];
+        const int64_t sinceRun = AgeMs(runFrom, cur);
+        if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
+            gapTo(m_alive) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
+            sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
+            CKvrData start = RestartAt(runFrom);
+            FixVerdict moved = Take(fix, utcMs, afterLoss);
+            if (!moved.jump && !moved.repeat) {
+                start.quality = fix.quality;
+                moved.restartFrom = start;
+                return moved;
+            }
+            *this = beforeThis;
+        }
+    }
     const Seen alive = m_alive;
     m_previous = m_alive = cur;
     m_movedIntoMetres =
@@ -657,7 +824,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                                       : std::min(m_groupShortestStep, stepMetres);
         m_groupLongestStep = std::max(m_groupLongestStep, stepMetres);
         const bool closedLostInside =
-            m_groupLostInside || m_groupLongestStep > 1.5 * m_groupShortestStep + 0.05;
+            m_groupLostInside ||
+            m_groupLongestStep > kMissedStepShare * m_groupShortestStep + kStepRoundingMetres;
         // A fix of its time was refused as a jump since the last new fix: this one, the first
         // new fix of a later time, was taken later in its second than its whole-second time
         // (the refused one may have been its second's first), and its stamp times no step.
@@ -742,9 +910,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 m_fullGroupSize = m_stableGroupSize;
                 if (m_fullGroupSize == 1) m_sharedStamp = false;
             }
-            m_groupCount = 1;
-            m_groupLostInside = false;
-            m_groupShortestStep = m_groupLongestStep = -1.0;
+            OpenGroupCount();
         }
         if (stepMs == 0) {
             // One time at another position: a receiver stamping several fixes a second to the
@@ -841,6 +1007,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
                         FixTimingPoint(alive.lat, alive.lon)) <= kStillMetres)
         verdict.stillThereUntil = alive.tick;
+    else if (verdict.longGap && !m_startOpen && prevAtRest)
+        verdict.stillThereUntil = prev.tick; // the rest's last line
     if (verdict.longGap) {
         // After a silence the link's fixes are timed afresh: no step from before it, nor what
         // its seconds held, nor how the boat came there, carries over.
@@ -855,8 +1023,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
     // fix's position on since, the boat was there then: from there too.
     const bool aliveSince = alive.tick != prev.tick || alive.utcMs != prev.utcMs;
-    if (!verdict.longGap && ((v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
-                             !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)))) {
+    if (!verdict.longGap &&
+        (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
+         !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||
+         !beforeThis.TrackReaches(prev, cur))) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
         for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
@@ -865,12 +1035,20 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             if (m_refusedRepeat[k] || sinceRefused < 0 || sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) ||
                 !RefusedAgree(from, cur))
                 continue;
+            // A run shorter than a glitch, off a confirmed track: held, the receiver may come
+            // back.
+            if (!RunOutlastsGlitch(k, cur)) break;
             // Two fixes agree with each other, not with the last fix, with only refused fixes
             // between them: the boat is where they say (the last fix was off, or the boat was
-            // moved). Its timing starts anew from the first of them, and the pair is timed from
-            // there.
+            // moved). Its timing starts anew from the first of them (the run's first, off a
+            // confirmed track), and the pair is timed from there.
             const FixTiming refusing = *this;
-            CKvrData start = RestartAt(from);
+            const int64_t sinceRun = AgeMs(m_refusedRun[k], cur);
+            const Seen startAt =
+                !m_startOpen && sinceRun >= 0 && sinceRun < static_cast<int64_t>(kMaxFixGapMs)
+                    ? m_refusedRun[k]
+                    : from;
+            CKvrData start = RestartAt(startAt);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (moved.jump) {
                 // Their times say no boat makes it: no agreement after all.
@@ -903,12 +1081,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (utcMs >= 0 && prev.utcMs == utcMs) {
             m_groupStart = cur;
             m_groupTimed = false;
-            m_groupCount = 1;
-            m_groupLostInside = false;
-            m_groupShortestStep = m_groupLongestStep = -1.0;
+            OpenGroupCount();
         }
     }
     m_refusedCount = m_refusedSpent = 0;
+    // A rest this fix ends as a boat moves off: the rest was the boat's.
+    if (prevAtRest && m_beforeRest && !verdict.longGap) {
+        CKvrData restLine = FixTimingPoint(prev.lat, prev.lon);
+        restLine.attr = static_cast<int32_t>(prev.tick);
+        verdict.restEnded = restLine;
+        verdict.restEndedUtcMs = prev.utcMs;
+    }
+    m_beforeRest.reset();
     NoteReadOffset(cur, verdict.longGap || timeWentBack);
     m_startOpen = verdict.longGap;
     m_startResumed = resumed;

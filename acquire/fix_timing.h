@@ -5,6 +5,7 @@
 #include "acquire/live_fix.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace live {
@@ -51,6 +52,15 @@ struct FixVerdict {
     //! The two fixes were read about that interval apart: the reads of the depths between them
     //! may place them. Otherwise a burst or a backlog handed the lines over, and their order does.
     bool readsKeepTime = false;
+    //! A rest that this fix ends as a boat moves off (a rest confirmed): its last line (degrees,
+    //! attr its read) and that line's time (-1 none). The depths read up to that line lie at the
+    //! rest; the pair is timed from it. A rest that ends in a move no boat makes from rest was a
+    //! stall: nothing here, and the pair runs from the last fix before it.
+    std::optional<CKvrData> restEnded;
+    int restEndedUtcMs = -1;
+    //! A rest, and a stall told by how it ended: the receiver sent its last position on while the
+    //! boat went on. With `rest` false: this fix is timed from the fix before the stall.
+    bool stallEnded = false;
 };
 
 //! The timing of one link's fixes, learnt from the fixes themselves and forgotten when a link
@@ -112,6 +122,13 @@ public:
     static constexpr int64_t kLongestFixStepMs = 2000;
     //! A boat gathers speed no faster than this [m/s²].
     static constexpr double kGatherMps2 = 3.0;
+    //! How far a receiver's fixes scatter from one to the next about the boat's way [m] (a
+    //! receiver wandering at anchor, positions rounded in their last digit).
+    static constexpr double kScatterMetres = 3.0;
+    //! A receiver's glitch (multipath by a cliff or a bridge, a reflection) lasts no longer than
+    //! this [ms]: a run of fixes the track cannot reach is where the boat is only once it lasted
+    //! longer, each of its fixes reached from the one before as a boat moves.
+    static constexpr int64_t kGlitchMs = 5000;
     //! A boat at rest and a position re-stamped (by a multiplexer or a repeater, after the boat
     //! moved on) both send a position already had under a later time. Only the last new fix's
     //! position (or one within kStillMetres of it: a position jittering in its last digit) is
@@ -153,8 +170,11 @@ public:
     //! sending that fix's position, as `FixVerdict::stillThereUntil` does: the depths read up
     //! to it lie at that fix.
     enum class Waiting { Place, Keep, Count };
+    //! `periodMs`: how often the link sends its fixes (-1 unknown: kLongestFixStepMs, the
+    //! slowest receiver's period); depths read later than the next fix was due wait too.
     Waiting WaitingAtFlush(uint32_t newestTick, bool linkStops,
-                           std::optional<uint32_t>* stillThereUntil = nullptr) const;
+                           std::optional<uint32_t>* stillThereUntil = nullptr,
+                           int64_t periodMs = -1) const;
 
 private:
     struct Seen {
@@ -176,6 +196,9 @@ private:
     //! After a silence (or a start that only the last position again began): what the link's
     //! seconds held, how the boat came to its fix and a group step waiting are learnt afresh.
     void ForgetSecondsAfterGap();
+    //! A new second's count starts at the fix just taken: one fix, nothing lost inside, no
+    //! step yet.
+    void OpenGroupCount();
     //! A line read `sinceLine` after the one before it (-1: the first): a count the line before
     //! paused goes on where this one came in the same burst.
     void ResumePausedCounts(int64_t sinceLine);
@@ -188,6 +211,27 @@ private:
     //! A boat can go from `from` to `to` in the longest time that may lie between them: their
     //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
     static bool BoatReaches(const Seen& from, const Seen& to);
+    //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
+    //! stamps' and the part of a second a stamp leaves open, whichever is longer; without
+    //! times, at least kLongestFixStepMs.
+    int64_t LongestBetween(const Seen& from, const Seen& to) const;
+    //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no
+    //! further than that speed, what it gathers (kGatherMps2) and the receiver's scatter take it
+    //! in the longest time between them; else true (BoatReaches holds it to the top speed).
+    bool TrackReaches(const Seen& from, const Seen& to) const;
+    //! A run of fixes the track could not reach is held (refused since the last new fix, the
+    //! latest of them reaching `cur` as a boat moves): true when `cur` goes on with it.
+    bool ContinuesHeldRun(const Seen& cur) const;
+    //! The refused fix `cur` goes on from (the latest refused of a position not had before,
+    //! where it reaches `cur`), -1 for none.
+    int HeldRunGoingOnTo(const Seen& cur) const;
+    //! A boat goes from `from` to `to` no faster than the track's last speed and what it
+    //! gathered since (kGatherMps2), in the longest time between them, and the receiver's
+    //! scatter; no faster than kMaxBoatSpeed where the track has no speed.
+    bool RunReaches(const Seen& from, const Seen& to) const;
+    //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
+    //! a track (a track start nothing confirmed).
+    bool RunOutlastsGlitch(int k, const Seen& cur) const;
     //! No faster than kMaxBoatSpeed, a boat goes from `from` to `to` within `ms`.
     static bool BoatGoesIn(const Seen& from, const Seen& to, int64_t ms);
     //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from
@@ -282,6 +326,8 @@ private:
     //! And when it came last: such a position confirms itself as a rest does, sent on in the
     //! beat for kRestAfterMs.
     Seen m_refusedLast[kRefusedKept];
+    //! And the first fix of the run it goes on with (itself where it goes on with none).
+    Seen m_refusedRun[kRefusedKept];
     int m_refusedCount = 0;
     //! The first this many of them came before the last new fix's position again: they agree
     //! with nothing, but their times still say which seconds' first fixes were refused
@@ -359,5 +405,13 @@ private:
     //! How fast the boat slowed from the pair before to the last velocity's [m/s²]; 0 where it
     //! did not, or nothing tells.
     double m_slowingMps2 = 0.0;
+    //! While the boat lies at rest: the timing as the last fix before the rest left it. A rest
+    //! that ends in a move no boat makes from rest was a stall, and the fix that ends it is
+    //! taken from there.
+    std::shared_ptr<const FixTiming> m_beforeRest;
+    //! `cur`, no move a boat makes from the rest at the last new fix, ends a stall: taken from
+    //! the fix before it, the stall's lines a receiver sending on. Nothing where the track
+    //! before the stall does not reach `cur` either, or the stall outlasts the gap rule.
+    std::optional<FixVerdict> EndStall(const CKvrData& fix, const Seen& cur, bool afterLoss);
 };
 } // namespace live

@@ -339,7 +339,44 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     } else if (verdict.lastVelocityHolds && m_velocityValid) {
         v = live::Velocity{m_velocityEast, m_velocityNorth};
     }
+    if (verdict.rest) {
+        // A rest is told by how it ends: its depths wait for the fix that ends it (a flush
+        // places them at the rest), its lines' times mark theirs.
+        markTime();
+        m_services.Invalidate();
+        return 1;
+    }
     if (verdict.restartFrom) restartAt(*verdict.restartFrom);
+    // A rest this fix ends as a boat moves off: the depths read up to its last line lie at the
+    // rest, at speed 0; the pair runs from that line.
+    std::vector<CBvData> placed;
+    if (verdict.restEnded && !verdict.restartFrom && m_samplesAfterValid) {
+        CKvrData restLine = *verdict.restEnded;
+        restLine.quality = m_samplesAfter.quality;
+        const uint32_t until = static_cast<uint32_t>(restLine.attr);
+        CKvrDataArray there, after;
+        for (const CKvrData& s : m_liveSoundings)
+            (static_cast<int32_t>(until - static_cast<uint32_t>(s.attr)) >= 0 ? there : after).Add(s);
+        if ((m_logging || m_waitingKeptPastStop) && !there.empty()) {
+            live::PlacementInput in =
+                LivePlacementFor(*this, m_samplesAfter, live::Velocity{}, m_samplesAfter.quality);
+            in.next = restLine;
+            in.behind = m_fixTrack.Behind(m_samplesAfter, &restLine);
+            placed = live::PlaceSamples(in, there);
+        }
+        const int restUtcMs = m_fixTiming.StampsExact() ? verdict.restEndedUtcMs : -1;
+        const int64_t restMs = m_samplesAfterUtcMs >= 0 && restUtcMs >= 0
+                                   ? live::FixIntervalMs(m_samplesAfterUtcMs, restUtcMs, -1)
+                                   : -1;
+        m_fixTrack.Add(restLine, restUtcMs, restMs > 0 ? restMs : -1, false, true, false);
+        m_liveSoundings = after;
+        m_intervalMarks.clear();
+        m_samplesAfter = restLine;
+        m_samplesAfterUtcMs = restUtcMs;
+        m_samplesAfterOnTime = 0;
+        m_samplesAfterIntervalMs = restMs > 0 ? restMs : -1;
+        m_samplesAfterReadOnTime = 0;
+    }
     // The lines of the interval came at their pace: none in a burst, nor one held back alone
     // (a gap of half the interval or more before it). Not after a restart: its reads began
     // before the fix the track starts at.
@@ -351,13 +388,13 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // The depths read since the last new fix lie between it and this one. A link's first fix,
     // or one too long after the last, has none before them: they are counted as depths no fix
     // could place.
-    std::vector<CBvData> placed;
     if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         if (verdict.first || verdict.longGap || !m_samplesAfterValid) {
             // Those read while the receiver still sent the last fix's position lie there.
             const bool stillThere = m_samplesAfterValid && !verdict.first;
-            placed =
-                PlaceAtLastFixCountRest(*this, stillThere ? verdict.stillThereUntil : std::nullopt);
+            for (const CBvData& b : PlaceAtLastFixCountRest(
+                     *this, stillThere ? verdict.stillThereUntil : std::nullopt))
+                placed.push_back(b);
         } else {
             // A pair from a boat at rest, long enough that when it moved off is unknown: its
             // depths get no speed, most of them lay still.
@@ -369,7 +406,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
             in.readsKeepTime = verdict.readsKeepTime && !m_intervalInBurst;
             in.marks = m_intervalMarks;
-            placed = PlaceBetweenFixes(*this, in);
+            for (const CBvData& b : PlaceBetweenFixes(*this, in)) placed.push_back(b);
         }
     }
     m_liveSoundings.RemoveAll();
@@ -606,9 +643,10 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
         const CKvrData& newest = m_liveSoundings[m_liveSoundings.GetSize() - 1];
         std::optional<uint32_t> stillThereUntil;
         const live::FixTiming::Waiting waiting =
-            m_samplesAfterValid ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr),
-                                                             linkStops, &stillThereUntil)
-                                : live::FixTiming::Waiting::Count;
+            m_samplesAfterValid
+                ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr), linkStops,
+                                             &stillThereUntil, m_fixTrack.CadenceMs())
+                : live::FixTiming::Waiting::Count;
         if (waiting == live::FixTiming::Waiting::Keep) {
             // A track start nothing confirmed: the next fix places them, or refuses it.
             m_waitingKeptPastStop = 1;

@@ -465,7 +465,12 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
             EXPECT_TRUE(take(6800, 0.0, 8700).repeat); // a sixth line of that second
             lastThere = 5000u + 8603u;
         }
-        EXPECT_EQ(timing.WaitingAtFlush(lastThere + 5900, true), live::FixTiming::Waiting::Place);
+        // A silence: the link stopping, what was read up to the rest's last line lies there.
+        std::optional<uint32_t> there;
+        EXPECT_EQ(timing.WaitingAtFlush(lastThere + 5900, true, &there),
+                  live::FixTiming::Waiting::Count);
+        ASSERT_TRUE(there.has_value());
+        EXPECT_EQ(*there, lastThere);
         const live::FixVerdict back = take(16000);
         EXPECT_TRUE(back.longGap);
         ASSERT_TRUE(back.stillThereUntil.has_value());
@@ -491,10 +496,15 @@ TEST(FixTiming, AFlushInASilenceLeavesTheDepthsReadWhileTheReceiverSentTheLastPo
             live::FixTiming timing;
             for (int ms = 0; ms <= 1000; ms += 200) take(timing, ms, ms);
             for (int ms = 1200; ms <= 1600; ms += 200) EXPECT_TRUE(take(timing, 1000, ms).repeat);
+            // A silence already (no receiver sends fixes further apart than 2 s): the next
+            // fix places what waits, the link running; the link stopping, nothing does but
+            // for what was read while the receiver sent that fix's position.
             std::optional<uint32_t> there;
             EXPECT_EQ(timing.WaitingAtFlush(5000 + 4000, linkStops, &there),
+                      linkStops ? live::FixTiming::Waiting::Count : live::FixTiming::Waiting::Keep);
+            EXPECT_EQ(there, linkStops ? std::optional<uint32_t>(5000u + 1600u) : std::nullopt);
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 1600 + 1500, linkStops, &there),
                       live::FixTiming::Waiting::Place);
-            EXPECT_FALSE(there.has_value());
             EXPECT_EQ(timing.WaitingAtFlush(5000 + 8000, linkStops, &there),
                       live::FixTiming::Waiting::Count);
             ASSERT_TRUE(there.has_value());
@@ -619,11 +629,12 @@ TEST(FixTiming, WithoutTimesAPauseEndingInABurstOfOtherLinesIsNoPauseInTheBeat) 
 
 TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween) {
     // Whole-second stamps, four fixes a second, the boat at rest. A fix 1 km off is refused;
-    // a second one of the same second, 3 m from it, agrees with it and starts the track there,
-    // unless the receiver sent the rest's position again between the two (the boat lies where
-    // it did) or it lies farther than a boat goes within that second, or than a boat that lay
-    // still gathers speed to go (two far-off fixes near each other by chance): then both are
-    // jumps.
+    // a second one of the same second, 3 m from it, goes on with it: a run held as a glitch
+    // may be, which starts the track at its first fix once it outlasts a glitch. Not where the
+    // receiver sent the rest's position again between the two (the boat lies where it did) or
+    // the second lies farther than a boat goes within that second, or than a boat that lay
+    // still gathers speed to go (two far-off fixes near each other by chance): then the second
+    // starts a run of its own.
     const double still = 57.0;
     const double off = still + 1000.0 / kMetresPerDegree;
     struct Case {
@@ -655,9 +666,21 @@ TEST(FixTiming, TwoJumpsAgreeOnlyWithinTheirSecondsReachAndWithoutTheRestBetween
         if (c.restBetween) {
             EXPECT_TRUE(take(still, 4260).repeat);
         }
-        const live::FixVerdict second = take(off + c.metres / kMetresPerDegree, 4500);
-        EXPECT_EQ(second.jump, !c.agree);
-        EXPECT_EQ(second.restartFrom.has_value(), c.agree);
+        const double there = off + c.metres / kMetresPerDegree;
+        const live::FixVerdict second = take(there, 4500);
+        EXPECT_TRUE(second.jump);
+        EXPECT_FALSE(second.restartFrom.has_value());
+        // The receiver goes on sending that position past a glitch's length.
+        live::FixVerdict last;
+        int ms = 4750;
+        for (; ms <= 4500 + live::FixTiming::kGlitchMs + 500 && !last.restartFrom; ms += 250)
+            last = take(there, ms);
+        ASSERT_TRUE(last.restartFrom.has_value());
+        // Held as long as a glitch lasts, by the stamps (or the reads) of the run's first fix.
+        const int lastMs = ms - 250;
+        EXPECT_GE(c.stamped ? lastMs / 1000 * 1000 - 4000 : lastMs - (c.agree ? 4250 : 4500),
+                  live::FixTiming::kGlitchMs);
+        EXPECT_NEAR(last.restartFrom->lat, c.agree ? off : there, 1e-9);
     }
 }
 
