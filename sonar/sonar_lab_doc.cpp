@@ -168,9 +168,10 @@ bool CKelvorPCSonarLabDoc::OnOpenDocument(const QString& path) {
         whole += probe.m_headerLength + static_cast<int64_t>(probe.m_pings[i].attr);
     if (!probe.m_recordedDataEnds && whole < QFileInfo(path).size())
         Prompts().MessageBox(
-            uilang::Text("%1\nends within a ping (cut short or damaged): the %2 pings before it "
-                         "are shown.")
-                .arg(path, uilang::DisplayNumber(probe.m_pingCount, 0)),
+            uilang::Text("%1\nends within a ping (cut short or damaged): the %Ln ping(s) before it "
+                         "are shown.",
+                         "", probe.m_pingCount)
+                .arg(path),
             QStringLiteral("Marevo"), platform::MB_OK | platform::MB_ICONEXCLAMATION); // notr
     SetPathName(path);
     SetModifiedFlag(false);

@@ -178,11 +178,11 @@ bool CSonarLab::CreatePVFromFV() {
     if (why.isEmpty() && pvPings + 8 < std::min(pings2, pings3))
         why << uilang::Text("the pings of the FV channels stop matching");
     if (!why.isEmpty())
-        Prompts().MessageBox(uilang::Text("The PV channel %1 holds only %2 of the %3 pings of the "
-                                          "FV channels: %4.")
+        Prompts().MessageBox(uilang::Text("The PV channel %1 holds only %2 of the %n ping(s) of "
+                                          "the FV channels: %3.",
+                                          "", std::max(pings2, pings3))
                                  .arg(pv)
                                  .arg(pvPings)
-                                 .arg(std::max(pings2, pings3))
                                  .arg(why.join(QStringLiteral("; "))),
                              uilang::Text(kPvTitle),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);

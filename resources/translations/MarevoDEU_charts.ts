@@ -1001,10 +1001,13 @@ An ihre Stelle treten die aufgezeichneten Tiefen, auch in diesem Fenster. Rückg
         <source>the pings of the FV channels stop matching</source>
         <translation>Die Pings der FV-Kanäle passen ab dort nicht mehr zusammen</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+2"/>
-        <source>The PV channel %1 holds only %2 of the %3 pings of the FV channels: %4.</source>
-        <translation>Der PV-Kanal %1 enthält nur %2 der %3 Pings der FV-Kanäle: %4.</translation>
+        <source>The PV channel %1 holds only %2 of the %n ping(s) of the FV channels: %3.</source>
+        <translation>
+            <numerusform>Der PV-Kanal %1 enthält nur %2 von %n Ping der FV-Kanäle: %3.</numerusform>
+            <numerusform>Der PV-Kanal %1 enthält nur %2 der %n Pings der FV-Kanäle: %3.</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../../sonar/sonar_lab_doc.cpp" line="+158"/>
@@ -1014,14 +1017,14 @@ cannot be opened as a sonar log: it is missing, cannot be read, or holds fewer t
 kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht lesbar oder enthält weniger als fünf Pings.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Failed to save document.<byte value="xd"/>
 %1: %2</source>
         <translation>Das Dokument konnte nicht gespeichert werden.<byte value="xd"/>
 %1: %2</translation>
     </message>
     <message>
-        <location line="-183"/>
+        <location line="-184"/>
         <source>cannot write the file</source>
         <translation>Die Datei kann nicht geschrieben werden</translation>
     </message>
@@ -1030,14 +1033,25 @@ kann nicht als Sonaraufzeichnung geöffnet werden: Die Datei fehlt, ist nicht le
         <source>Working through the channel; Esc stops it and changes nothing.</source>
         <translation>Der Kanal wird verarbeitet; Esc bricht ab, ohne etwas zu ändern.</translation>
     </message>
+    <message numerus="yes">
+        <location line="+111"/>
+        <source>%1
+ends within a ping (cut short or damaged): the %Ln ping(s) before it are shown.</source>
+        <translation>
+            <numerusform>%1
+endet mitten in einem Ping (unvollständig oder beschädigt): Der %Ln Ping davor wird gezeigt.</numerusform>
+            <numerusform>%1
+endet mitten in einem Ping (unvollständig oder beschädigt): Die %Ln Pings davor werden gezeigt.</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+227"/>
+        <location line="+117"/>
         <location filename="../../sonar/sonar_lab_file.cpp" line="-149"/>
         <source>the channel file is shorter than its pings</source>
         <translation>Die Kanaldatei endet mitten in einem Ping</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+54"/>
         <source>the copy could not be opened again</source>
         <translation>Die Kopie konnte nicht wieder geöffnet werden</translation>
     </message>
@@ -1434,13 +1448,6 @@ Größte Tiefe:<byte value="xd"/>
         <location line="+209"/>
         <source>No log of the FV file index %1 lies around the chart&apos;s centre.</source>
         <translation>Keine Sonaraufzeichnung des FV-Dateiindexes %1 liegt im Bereich der Kartenmitte.</translation>
-    </message>
-    <message>
-        <location filename="../../sonar/sonar_lab_doc.cpp" line="-167"/>
-        <source>%1
-ends within a ping (cut short or damaged): the %2 pings before it are shown.</source>
-        <translation>%1
-endet mitten in einem Ping (unvollständig oder beschädigt): Die %2 Pings davor werden gezeigt.</translation>
     </message>
     <message>
         <location filename="../../sonar/draw_thread.cpp" line="+46"/>

@@ -231,9 +231,10 @@ Subject StoreSubject() {
     s.key = "waypoint-store";
     s.fileName = "kvrwptv2.kwp";
     s.applies = {Disturbance::LfLineEnds, Disturbance::MixedLineEnds, Disturbance::NoHeader,
-                 Disturbance::Binary, Disturbance::Cut, Disturbance::CutAfterEnd,
-                 Disturbance::Emptied, Disturbance::EmptiedAfterRead,
-                 Disturbance::ChangedWhileAsked, Disturbance::SecondCopy, Disturbance::FullDisk,
+                 // Cut right after the letters "End" of a name, the store reads as an editor's
+                 // whose last End lacks its line end: whole, by its bytes alone.
+                 Disturbance::Binary, Disturbance::Cut, Disturbance::Emptied,
+                 Disturbance::EmptiedAfterRead, Disturbance::ChangedWhileAsked, Disturbance::SecondCopy, Disturbance::FullDisk,
                  Disturbance::Link, Disturbance::ReadOnlyFolder};
     s.good = StoreBytes(base);
     s.with = [base](const std::vector<std::string>& tags) {
