@@ -157,7 +157,7 @@ TEST(ImportConvertTest, TwelveRecordingsAtOnceGiveTwelveChartsAndOneConversionDo
         EXPECT_TRUE(ReadChart(h.File(QStringLiteral("R%1.mvd").arg(i, 5, 10, QLatin1Char('0')))).ok)
             << i;
     EXPECT_EQ(h.Messages(),
-              QStringList{QStringLiteral("Conversion done: 12 file(s) converted.")});
+              QStringList{QStringLiteral("Conversion done: 12 files converted.")});
     // The status bar says the import ended, and the bar is emptied.
     EXPECT_EQ(h.status,
               (QStringList{QStringLiteral("Importing data..."), QStringLiteral("Import ended.")}));
@@ -468,7 +468,7 @@ TEST(ImportConvertTest, FilesConvertedButNotAddedToADamagedIndexAreSaidToBeBoth)
                 ? QStringLiteral("Conversion done\n\n%1 was written, but not added to the chart "
                                  "file index %2: %3")
                       .arg(outA, index, why)
-                : QStringLiteral("Conversion done: 2 file(s) converted.\n\nThese files were "
+                : QStringLiteral("Conversion done: 2 files converted.\n\nThese files were "
                                  "written, but not added to the chart file index %1: %2\n%3\n%4")
                       .arg(index, why, outA, outB);
         EXPECT_EQ(h.Messages(), QStringList{expected});
@@ -738,7 +738,7 @@ TEST(ImportConvertTest, LargeRecordingsShowTheirProgressWithinEachFileAndKeepThe
     };
     h.Run(dats, 1);
 
-    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done: 2 file(s) converted.")});
+    EXPECT_EQ(h.Messages(), QStringList{QStringLiteral("Conversion done: 2 files converted.")});
     ASSERT_GE(h.progress.size(), 4u);
     EXPECT_EQ(h.progress.front(), 0);
     // The bar runs to the end, and is emptied once the command has ended.

@@ -287,8 +287,11 @@ TEST(ImportReportTest, EveryReaderSaysHowItsFileEndedAndWritesOnlyWhatItRead) {
                 break;
             case Row::CutInRecord:
                 // The soundings written, pings or points.
-                expected = QStringLiteral("%1\nIt was read only in part: %2 sounding(s) were "
-                                          "written from it. %3")
+                expected = (r.cutPoints == 1
+                                ? QStringLiteral("%1\nIt was read only in part: %2 sounding was "
+                                                 "written from it. %3")
+                                : QStringLiteral("%1\nIt was read only in part: %2 soundings were "
+                                                 "written from it. %3"))
                                .arg(read)
                                .arg(r.cutPoints)
                                .arg(QString::fromUtf8(r.cutWhy));
@@ -376,7 +379,7 @@ TEST(ImportReportTest, SeveralFilesSayDoneOnlyWhenEachWasReadWhole) {
     const QStringList messages = h.Messages();
     ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(messages[0].toStdString(),
-              QStringLiteral("%1\nIt was read only in part: 3 sounding(s) were written from it. "
+              QStringLiteral("%1\nIt was read only in part: 3 soundings were written from it. "
                              "The file ends before the 4 points its header announces.")
                   .arg(cut)
                   .toStdString());
@@ -400,7 +403,7 @@ TEST(ImportReportTest, AGpxTrackWhoseDepthsAreInAnElementNotReadSaysSo) {
     EXPECT_EQ(
         h.Messages(),
         QStringList{QStringLiteral("%1 was converted. The file's depths are held in the element "
-                                   "<gpxtpx:depth>, which is not read here: 3 track point(s) "
+                                   "<gpxtpx:depth>, which is not read here: 3 track points "
                                    "were given the depth 0 m.")
                         .arg(gpx)});
     const auto chart = ReadChart(h.File(QStringLiteral("garmin.mvd")));
@@ -470,7 +473,7 @@ TEST(ImportReportTest, WhatIsLeftOutIsSaidWithTheFileAndEveryFileThatGaveNothing
         {"rounded.csv", 9,
          TextBytes("58.1001,12.2001,2.1\n58.1001,12.2001,2.2\n58.1002,12.2002,2.3\n"
                    "58.1002,12.2002,2.4\n58.1002,12.2002,2.5\n"),
-         " was converted. 3 sounding(s) were left out as repeats of the position before.", 2},
+         " was converted. 3 soundings were left out as repeats of the position before.", 2},
         {"deep.csv", 9, TextBytes("58.1001,12.2001,20000\n58.1002,12.2002,2.3\n"),
          " was converted. Line 1 could not be read (the depth is out of range): "
          "\"58.1001,12.2001,20000\".",
@@ -479,11 +482,11 @@ TEST(ImportReportTest, WhatIsLeftOutIsSaidWithTheFileAndEveryFileThatGaveNothing
          TextBytes("<gpx><trk><trkseg><trkpt lat=\"58.1\" lon=\"12.1\"><h:depth>2</h:depth>"
                    "</trkpt><trkpt lat=\"0\" lon=\"0\"><h:depth>2</h:depth></trkpt></trkseg>"
                    "</trk></gpx>"),
-         " was converted. 1 sounding(s) at 0° N 0° E or deeper than 14,000 m were left out.", 1},
+         " was converted. 1 sounding at 0° N 0° E or deeper than 14,000 m was left out.", 1},
         {"Track.Gpx", 7,
          TextBytes("<gpx><trk><trkseg><trkpt lat=\"58.1\" lon=\"12.1\"><h:depth>2</h:depth>"
                    "</trkpt><trkpt lat=\"58.2\" lon=\"12.2\"></trkpt></trkseg></trk></gpx>"),
-         " was converted. 1 track point(s) hold no depth and were given the depth 0 m.", 2},
+         " was converted. 1 track point holds no depth and was given the depth 0 m.", 2},
         {"header.xtf", 12, Cut(Xtf(), 1024),
          "\nThe file holds its file header and no pings.", -1},
         {"other.st", 3, Bytes(68, 0),

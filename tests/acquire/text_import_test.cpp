@@ -183,7 +183,7 @@ TEST_F(TextImportTest, EveryLineIsCheckedInEveryLayoutAndAHeaderIsFollowed) {
         const int first = (*l.header ? 1 : 0) + 2;
         EXPECT_EQ(m_run.report.note.toStdString(),
                   "Line " + std::to_string(first) + " could not be read (the depth is missing): \"" +
-                      lines[1] + "\". In all, 6 line(s) gave no sounding.");
+                      lines[1] + "\". In all, 6 lines gave no sounding.");
     }
 }
 

@@ -133,20 +133,20 @@ TEST(GpxTest, EveryLayoutOfAFileGivesTheSamePointsDepthsAndTimes) {
          Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"", std::string("<depth>10</depth>") + kTag) +
                       Point("lat=\"57.6\" lon=\"11.6\"", std::string("<depth>0.8</depth>") + kTag)),
          {{57.5, 11.5, static_cast<float>(10 * 0.3048), 0}},
-         "1 track point(s) with a depth (in feet) of less than 0.3 m were left out."},
+         "1 track point with a depth (in feet) of less than 0.3 m was left out."},
         {"no depths, waypoints beside the track",
          Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"", time0) + Point("lat=\"57.6\" lon=\"11.6\"", ""),
              std::string("<wpt lat=\"57\" lon=\"11\"><name>A</name></wpt>") + kItem),
          {{57.5, 11.5, 0.0f, 0}, {57.6, 11.6, 0.0f, 0}},
-         "2 track point(s) hold no depth and were given the depth 0 m. 1 waypoint(s) (wpt) "
-         "beside the track were not read; waypoints are imported in the Waypoint Manager."},
+         "2 track points hold no depth and were given the depth 0 m. 1 waypoint (wpt) "
+         "beside the track was not read; waypoints are imported in the Waypoint Manager."},
         {"depths in an element not read",
          Gpx("x", Point("lat=\"57.5\" lon=\"11.5\"",
                         std::string("<extensions><gpxtpx:depth>4.2</gpxtpx:depth></extensions>") +
                             kTag)),
          {{57.5, 11.5, 0.0f, 0}},
          "The file's depths are held in the element <gpxtpx:depth>, which is not read here: 1 "
-         "track point(s) were given the depth 0 m."},
+         "track point was given the depth 0 m."},
     };
     ExpectEveryLayoutAlike(files, "t.gpx", import::ReadGpxFile);
 }
@@ -226,7 +226,7 @@ TEST(KmlTest, EveryLayoutOfAFileGivesTheSameLines) {
          Kml(Placemark("Point", "9.9,55.5,0") + Placemark("LineString", tuples(2, false, 11.1)) +
              "<Placemark><gx:Track><gx:coord>11 57 0</gx:coord></gx:Track></Placemark>" + kItem),
          {{57.1, 11.1, 0, 0}, {57.2, 11.2, 0, 0}},
-         "1 track(s) of the form gx:Track were not read."},
+         "1 track of the form gx:Track was not read."},
     };
     ExpectEveryLayoutAlike(files, "t.kml", import::ReadKmlFile);
 }

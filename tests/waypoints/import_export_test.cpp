@@ -419,7 +419,7 @@ TEST_F(ImportExportTest, ImportMergesByExactNameAndPlace) {
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("Twin"), QStringLiteral("Pair"),
                                     QStringLiteral("Pair"), QStringLiteral("twin")}));
     EXPECT_EQ(LastMessage(),
-              QStringLiteral("Waypoint import done.\r\n3 new waypoint(s) found."));
+              QStringLiteral("Waypoint import done.\r\n3 new waypoints found."));
     EXPECT_EQ(m_store.m_positions[3].aux1, 3.0); // set 5 came in as set 3, icon 0
     EXPECT_EQ(m_store.m_positions[3].aux2, 0.0);
     // The store file holds them, and the same import again adds nothing.
@@ -784,7 +784,7 @@ TEST_F(ImportExportTest, EachWaypointFileSaysHowItEndedAndDoneOnlyWhenReadWhole)
             switch (row) {
             case Whole:
                 EXPECT_EQ(LastMessage(),
-                          QStringLiteral("Waypoint import done.\r\n3 new waypoint(s) found."));
+                          QStringLiteral("Waypoint import done.\r\n3 new waypoints found."));
                 EXPECT_EQ(m_store.m_positions.GetSize(), 3);
                 break;
             case CutInRecord:

@@ -78,7 +78,7 @@ void KeepMenuPathsTogether(QTextDocument& document) {
 
 // The page layout of a printed guide. A command is copied from the guide as it stands, so a code
 // line is never wrapped, and a code span that would be split at the end of a line starts the
-// next line whole. A heading is kept on the page of the text it introduces, a paragraph that
+// next line whole. A heading is kept whole on the page of the text it introduces, a paragraph that
 // would leave a single line on a page alone moves to the next page whole, and so does a lead-in
 // (a paragraph ending in a colon) whose block starts on the next page. A table's columns keep
 // their widths when it goes on to the next page, and neither its first nor its last row stands
@@ -324,6 +324,10 @@ private:
             if (!layout || layout->lineCount() == 0) continue;
             const int lines = layout->lineCount();
             if (block.blockFormat().headingLevel() > 0) {
+                // A heading of two lines is never torn over a page break itself.
+                if (LinePages(block, 0).first != LinePages(block, lines - 1).second &&
+                    BreakBefore(block))
+                    return true;
                 QTextBlock next = block.next();
                 while (next.isValid() && (!next.layout() || next.layout()->lineCount() == 0))
                     next = next.next();
