@@ -450,6 +450,8 @@ struct ReceiverFaultCase {
     double speed; //!< the boat's [m/s]
     //! 1.5 s into it Save As (0), or Stop Log and logging again (1); -1 nothing.
     int flush = -1;
+    //! From its end on the boat makes for this speed [m/s] at 1.5 m/s² (0: it keeps its own).
+    double speedAfter = 0.0;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -477,7 +479,21 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const ReceiverFaultCase& c = GetParam();
     view->m_genSet.m_latency = 0;
     constexpr int kFromMs = 10000, kEndMs = 30000;
-    auto north = [&](double ms) { return c.speed * ms / 1000.0; };
+    constexpr double kAccel = 1.5; // [m/s²]
+    const double endMs = kFromMs + c.lengthMs;
+    const double target = c.speedAfter > 0.0 ? c.speedAfter : c.speed;
+    const double gatherS = std::fabs(target - c.speed) / kAccel;
+    const double gatherSign = target >= c.speed ? 1.0 : -1.0;
+    auto speedAt = [&](double ms) {
+        const double s = std::max(0.0, (ms - endMs) / 1000.0);
+        return s >= gatherS ? target : c.speed + gatherSign * kAccel * s;
+    };
+    auto north = [&](double ms) {
+        const double s = std::max(0.0, (ms - endMs) / 1000.0);
+        const double gathering = std::min(s, gatherS);
+        return c.speed * std::min(ms, endMs) / 1000.0 + c.speed * gathering +
+               gatherSign * kAccel * gathering * gathering / 2.0 + target * (s - gathering);
+    };
     int depths = 0;
     for (int ms = 0; ms <= kEndMs; ms += 10) {
         const uint32_t tick = kStart + static_cast<uint32_t>(ms);
@@ -511,8 +527,12 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
     EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
     // Only the link's first depths, before its first fix, and what the fault left no fix
-    // around (none here: the track goes on across it) may be counted.
-    EXPECT_LE(counted, 1u);
+    // around may be counted: none where the track goes on across it; a stall longer than the
+    // gap rule leaves the fix before it and the first after it too far apart for its depths.
+    const int stallSpanMs = c.fixMs + c.lengthMs;
+    const bool pastGapRule =
+        c.kind == ReceiverFaultCase::Stall && stallSpanMs >= static_cast<int>(live::kMaxFixGapMs);
+    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / 250 + 1) : 0u));
     for (const auto& [index, copies] : saved) {
         ASSERT_EQ(copies.size(), 1u) << index;
         const CBvData& s = copies.front();
@@ -523,7 +543,10 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
         EXPECT_NEAR(east, 0.0, 1.0) << "depth sent at " << sentAt;
         const double speed = std::hypot(s.velEast, s.velNorth);
         if (speed != 0.0) {
-            EXPECT_NEAR(speed, c.speed, 0.1 * c.speed) << "depth sent at " << sentAt;
+            const double slowest = std::min(speedAt(sentAt - 2500), speedAt(sentAt + 500));
+            const double fastest = std::max(speedAt(sentAt - 2500), speedAt(sentAt + 500));
+            EXPECT_GE(speed, 0.9 * slowest) << "depth sent at " << sentAt;
+            EXPECT_LE(speed, 1.1 * fastest) << "depth sent at " << sentAt;
         }
     }
 }
@@ -538,6 +561,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"TenHzStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"FiveHzStall4s", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"OneHzStall4s", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
+        // The boat gathers speed as the receiver comes back: the fixes after the stall, held
+        // until they outlast a glitch, place the depths read meanwhile.
+        ReceiverFaultCase{"TenHzStall8sBoatGathersSpeedAfterIt", 100, ReceiverFaultCase::Stall,
+                          8000, 0.0, 2.0, -1, 5.0},
+        ReceiverFaultCase{"FiveHzStall8sBoatGathersSpeedAfterIt", 200, ReceiverFaultCase::Stall,
+                          8000, 0.0, 2.0, -1, 5.0},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
