@@ -164,15 +164,44 @@ bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
 }
 
 int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
+    // A run goes on from its latest fix; a jump refused since (one position far off, which no
+    // fix after it agrees with) breaks no run.
+    auto sameRun = [&](int a, int b) {
+        const Seen& x = m_refusedRun[a];
+        const Seen& y = m_refusedRun[b];
+        return x.lat == y.lat && x.lon == y.lon && x.tick == y.tick && x.utcMs == y.utcMs;
+    };
     for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
         if (m_refusedRepeat[k]) continue;
+        bool superseded = false;
+        for (int j = k + 1; j < m_refusedCount && !superseded; ++j)
+            superseded = !m_refusedRepeat[j] && sameRun(j, k);
+        if (superseded) continue;
         const int64_t since = AgeMs(m_refused[k], cur);
-        return since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
-                       RunReaches(m_refused[k], cur)
-                   ? k
-                   : -1;
+        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
+            RunReaches(m_refused[k], cur))
+            return k;
     }
     return -1;
+}
+
+double FixTiming::GatheringTo(const Seen& from, const std::optional<Velocity>& velocity,
+                              const Seen& to) const {
+    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
+    const std::optional<Velocity> moved =
+        VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
+    if (!moved || seconds <= 0.0) return HUGE_VAL;
+    const Velocity v = velocity.value_or(Velocity{});
+    const double miss =
+        std::hypot(moved->east - v.east * seconds, moved->north - v.north * seconds);
+    return 2.0 * miss / (seconds * seconds);
+}
+
+bool FixTiming::RunSentOn(int k, Seen* last) const {
+    // Sent on as a rest is (kRestAfterMs): one line again is also a repeater's re-stamp.
+    *last = m_refusedLast[k];
+    return FixTimingTickInterval(m_refused[k].tick, last->tick) > 0 &&
+           AgeMs(m_refused[k], *last) >= kRestAfterMs;
 }
 
 bool FixTiming::ContinuesHeldRun(const Seen& cur) const {
@@ -578,7 +607,10 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
         if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run.
+            // A glitch's position sent on: held with its run, which goes on from here where
+            // it came in the beat (kRestBeatMs), as a rest's lines do.
+            const int64_t beat = AgeMs(m_refusedLast[k], cur);
+            if (beat > 0 && beat <= kRestBeatMs) m_refusedLast[k] = cur;
             verdict.repeat = true;
             return true;
         }
@@ -771,7 +803,17 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const FixTiming beforeThis = *this;
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
-    const int runK = m_startOpen ? -1 : HeldRunGoingOnTo(cur);
+    int runK = m_startOpen ? -1 : HeldRunGoingOnTo(cur);
+    // A run that goes nowhere (its position sent on: a glitch fixed at one place) and a fix
+    // elsewhere that both it and the track reach: the boat's where the track asks less of it
+    // (a boat keeps its course and speed but for what it gathers): the receiver is back.
+    Seen runLast;
+    if (runK >= 0 && RunSentOn(runK, &runLast) && TrackReaches(prev, cur) &&
+        BoatReaches(prev, cur) &&
+        GatheringTo(prev, VelocityRecentAt(prev) ? std::optional<Velocity>(m_velocity)
+                                                 : std::nullopt,
+                    cur) <= GatheringTo(runLast, Velocity{}, cur))
+        runK = -1;
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the

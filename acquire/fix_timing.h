@@ -242,6 +242,15 @@ private:
     //! The refused fix `cur` goes on from (the latest refused of a position not had before,
     //! where it reaches `cur`), -1 for none.
     int HeldRunGoingOnTo(const Seen& cur) const;
+    //! How hard [m/s²] the boat must gather (or shed, or turn) to go from `from` to `to`,
+    //! going on at `velocity` (none: from still), in the longest time between them: the miss
+    //! of where that speed takes it, twice over the time squared.
+    double GatheringTo(const Seen& from, const std::optional<Velocity>& velocity,
+                       const Seen& to) const;
+    //! The held run of refused fix `k` (its latest) sent that fix's position on since, for as
+    //! long as a rest takes (kRestAfterMs): a run that goes nowhere (a glitch fixed at one
+    //! position), its latest line `*last`.
+    bool RunSentOn(int k, Seen* last) const;
     //! A boat goes from `from` to `to` no faster than the track's last speed and what it
     //! gathered since (kGatherMps2), in the longest time between them, and the receiver's
     //! scatter; no faster than kMaxBoatSpeed where the track has no speed.

@@ -558,6 +558,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"FiveHzGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0},
         ReceiverFaultCase{"OneHzGlitch4sMoving60m", 1000, ReceiverFaultCase::GlitchMoving, 4000, 60.0, 2.0},
         ReceiverFaultCase{"TenHzGlitch3sMoving20m", 100, ReceiverFaultCase::GlitchMoving, 3000, 20.0, 2.0},
+        // Fixed near the boat's way: the run it sends on goes nowhere, and the receiver back on
+        // the track lies within what a boat gathers from it too.
+        ReceiverFaultCase{"FourHzGlitch2sFixed13m", 250, ReceiverFaultCase::GlitchFixed, 2000, 13.0, 3.9},
+        ReceiverFaultCase{"OneHzGlitch3sFixed15m", 1000, ReceiverFaultCase::GlitchFixed, 3000, 15.0, 3.0},
         ReceiverFaultCase{"TenHzStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"FiveHzStall4s", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"OneHzStall4s", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
