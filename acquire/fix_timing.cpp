@@ -151,7 +151,34 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
            reach;
 }
 
-bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
+std::optional<double> FixTiming::HeldRunSpeed(int k) const {
+    // Its position sent on for as long as a rest takes (a second more where a whole second's
+    // stamp may be any fix of it), nothing new since: the run lies still there.
+    const Seen& latest = m_refused[k];
+    if (AgeMs(latest, m_refusedLast[k]) >= kRestAfterMs + (StampsExact() ? 0 : 1000)) return 0.0;
+    // Its first fix to its latest over the shortest time their stamps leave between them (a
+    // stamp tells its fix's time only to the part of a second it leaves open); none without
+    // times, nor where the stamps leave no time.
+    const Seen& first = m_refusedRun[k];
+    if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
+    const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
+                               (StampsExact() ? kFineStampMs : 1000);
+    if (shortestMs <= 0) return std::nullopt;
+    return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
+                           FixTimingPoint(latest.lat, latest.lon)) *
+           1000.0 / static_cast<double>(shortestMs);
+}
+
+bool FixTiming::RunReaches(int k, const Seen& to) const {
+    const Seen& from = m_refused[k];
+    if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
+        // The run moves as its own fixes show: from its latest, no faster than its speed and
+        // what a boat gathers since, and the receiver's scatter.
+        const Seen& last = m_refusedLast[k];
+        const double seconds = static_cast<double>(LongestBetween(last, to)) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(to.lat, to.lon)) <=
+               *runSpeed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    }
     const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
     if (!m_haveVelocity || sinceSpeed < 0) return BoatGoesIn(from, to, LongestBetween(from, to));
     // No faster than the track's last speed and what the boat gathered since.
@@ -164,13 +191,20 @@ bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
 }
 
 int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
+    // The latest fix of each run refused since the last new fix, the latest run first: a chance
+    // jump refused among a run's fixes is a run of its own, and hides no run.
+    auto sameFix = [](const Seen& a, const Seen& b) {
+        return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
+    };
     for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
         if (m_refusedRepeat[k]) continue;
+        bool later = false; // a later fix of its run
+        for (int j = k + 1; j < m_refusedCount && !later; ++j)
+            later = !m_refusedRepeat[j] && sameFix(m_refusedRun[j], m_refusedRun[k]);
+        if (later) continue;
         const int64_t since = AgeMs(m_refused[k], cur);
-        return since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
-                       RunReaches(m_refused[k], cur)
-                   ? k
-                   : -1;
+        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
+            return k;
     }
     return -1;
 }
@@ -552,7 +586,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
         if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run.
+            // A glitch's position sent on: held with its run, which lies still there.
+            m_refusedLast[k] = cur;
             verdict.repeat = true;
             return true;
         }
@@ -756,7 +791,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const Seen runFrom = m_refusedRun[runK];
         const int64_t sinceRun = AgeMs(runFrom, cur);
         if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            gapTo(m_alive) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
+            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
             sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
             CKvrData start = RestartAt(runFrom);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
