@@ -401,6 +401,12 @@ private:
     Velocity m_pending;           //!< from the previous group's first fix to this group's
     int m_pendingGroupSize = 0;   //!< the fixes of the previous group
     int m_fullGroupSize = 0;      //!< the most fixes a whole group of the link held
+    //! No velocity times the last pair, but whole seconds told how many fixes a second holds:
+    //! the fastest the boat went from the fix before `m_stepAt` to it [m/s] (-1: none), their
+    //! step over the receiver's period. TrackReaches holds the next fix to it where no velocity
+    //! is recent.
+    double m_stepSpeedMps = -1.0;
+    Seen m_stepAt;
     bool m_haveVelocity = false;
     Velocity m_velocity; //!< the last velocity given, unsmoothed
     Seen m_velocityAt;   //!< the fix that gave it
