@@ -139,39 +139,87 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
-    if (!VelocityRecentAt(from)) return true;
+    double speed = 0.0;
+    if (VelocityRecentAt(from)) {
+        // The last velocity is the mean over its pair: by the pair's end, and since, the boat
+        // may have gathered speed.
+        const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
+                                                     m_velocitySpanMs / 2) / 1000.0;
+        speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
+    } else if (m_stepSpeedMps >= 0.0 && m_stepAt.tick == from.tick && m_stepAt.utcMs == from.utcMs) {
+        speed = m_stepSpeedMps; // no faster than the step to it made
+    } else {
+        return true;
+    }
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    // The last velocity is the mean over its pair: by the pair's end, and since, the boat may
-    // have gathered speed.
-    const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
-                                                 m_velocitySpanMs / 2) / 1000.0;
-    const double speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
     const double reach =
         speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            reach;
 }
 
-bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
+std::optional<double> FixTiming::HeldRunSpeed(int k) const {
+    // Its position sent on for as long as a rest takes (a second more where a whole second's
+    // stamp may be any fix of it), nothing new since: the run lies still there.
+    const Seen& latest = m_refused[k];
+    if (AgeMs(latest, m_refusedLast[k]) >= kRestAfterMs + (StampsExact() ? 0 : 1000)) return 0.0;
+    // Its first fix to its latest over the shortest time their stamps leave between them (a
+    // stamp tells its fix's time only to the part of a second it leaves open); none without
+    // times, nor where the stamps leave no time.
+    const Seen& first = m_refusedRun[k];
+    if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
+    const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
+                               (StampsExact() ? kFineStampMs : 1000);
+    if (shortestMs <= 0) return std::nullopt;
+    return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
+                           FixTimingPoint(latest.lat, latest.lon)) *
+           1000.0 / static_cast<double>(shortestMs);
+}
+
+bool FixTiming::RunReaches(int k, const Seen& to) const {
+    const Seen& from = m_refused[k];
+    if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
+        // The run moves as its own fixes show: from its latest, no faster than its speed and
+        // what a boat gathers since, and the receiver's scatter.
+        const Seen& last = m_refusedLast[k];
+        const double seconds = static_cast<double>(LongestBetween(last, to)) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(to.lat, to.lon)) <=
+               *runSpeed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    }
+    // No faster than the track's last speed (or the step to its last fix) and what the boat
+    // gathered since.
+    const bool stepAtTrack = m_stepSpeedMps >= 0.0 && m_stepAt.tick == m_previous.tick &&
+                             m_stepAt.utcMs == m_previous.utcMs;
     const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
-    if (!m_haveVelocity || sinceSpeed < 0) return BoatGoesIn(from, to, LongestBetween(from, to));
-    // No faster than the track's last speed and what the boat gathered since.
+    const int64_t sinceStep = AgeMs(m_stepAt, to);
+    double fastest = 0.0;
+    if (m_haveVelocity && sinceSpeed >= 0)
+        fastest = std::hypot(m_velocity.east, m_velocity.north) +
+                  kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
+    else if (stepAtTrack && sinceStep >= 0)
+        fastest = m_stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
+    else
+        return BoatGoesIn(from, to, LongestBetween(from, to));
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    const double fastest =
-        std::hypot(m_velocity.east, m_velocity.north) +
-        kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
 }
 
 int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
+    // The latest fix of each run refused since the last new fix, the latest run first: a chance
+    // jump refused among a run's fixes is a run of its own, and hides no run.
+    auto sameFix = [](const Seen& a, const Seen& b) {
+        return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
+    };
     for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
         if (m_refusedRepeat[k]) continue;
+        bool later = false; // a later fix of its run
+        for (int j = k + 1; j < m_refusedCount && !later; ++j)
+            later = !m_refusedRepeat[j] && sameFix(m_refusedRun[j], m_refusedRun[k]);
+        if (later) continue;
         const int64_t since = AgeMs(m_refused[k], cur);
-        return since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
-                       RunReaches(m_refused[k], cur)
-                   ? k
-                   : -1;
+        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
+            return k;
     }
     return -1;
 }
@@ -605,7 +653,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
         if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run.
+            // A glitch's position sent on: held with its run, which lies still there.
+            m_refusedLast[k] = cur;
             verdict.repeat = true;
             return true;
         }
@@ -838,7 +887,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const Seen runFrom = m_refusedRun[runK];
         const int64_t sinceRun = AgeMs(runFrom, cur);
         if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            gapTo(m_alive) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
+            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
             sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
             CKvrData start = RestartAt(runFrom);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
@@ -1167,6 +1216,26 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     m_refusedCount = m_refusedSpent = 0;
+    // A whole-second receiver sends the fixes a second holds a period apart at least (a second
+    // over the most fixes a second held), and two fixes at most as far apart as LongestBetween:
+    // over the pair the boat went no faster on the mean than their step over that time, and by
+    // this fix no faster than that and what it gathers over half of it, whichever time it took
+    // (the fastest at either end of it). Not over a pair longer than a fix step by its stamps,
+    // whose mean says nothing of its end (a turn shortens the step).
+    m_stepSpeedMps = -1.0;
+    const int64_t stampedMs =
+        utcMs >= 0 && prev.utcMs >= 0 ? FixTimingStampInterval(prev.utcMs, utcMs) : -1;
+    if (!verdict.longGap && stampedMs >= 0 && stampedMs <= kLongestFixStepMs && !m_fineStamps &&
+        m_fullGroupSize > 0) {
+        const double step = FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
+                                            FixTimingPoint(cur.lat, cur.lon));
+        const double shortest =
+            static_cast<double>(std::max<int64_t>(1000 / m_fullGroupSize, stampedMs - 1000)) / 1000.0;
+        const double longest = static_cast<double>(beforeThis.LongestBetween(prev, cur)) / 1000.0;
+        auto fastestBy = [&](double seconds) { return step / seconds + kGatherMps2 * seconds / 2.0; };
+        m_stepSpeedMps = std::max(fastestBy(shortest), fastestBy(std::max(longest, shortest)));
+        m_stepAt = cur;
+    }
     // A rest this fix ends as a boat moves off: the rest was the boat's.
     if (prevAtRest && m_beforeRest && !verdict.longGap) {
         CKvrData restLine = FixTimingPoint(prev.lat, prev.lon);

@@ -242,13 +242,19 @@ private:
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves): true when `cur` goes on with it.
     bool ContinuesHeldRun(const Seen& cur) const;
-    //! The refused fix `cur` goes on from (the latest refused of a position not had before,
-    //! where it reaches `cur`), -1 for none.
+    //! The refused fix `cur` goes on from (the latest refused of a position not had before
+    //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
     int HeldRunGoingOnTo(const Seen& cur) const;
-    //! A boat goes from `from` to `to` no faster than the track's last speed and what it
-    //! gathered since (kGatherMps2), in the longest time between them, and the receiver's
-    //! scatter; no faster than kMaxBoatSpeed where the track has no speed.
-    bool RunReaches(const Seen& from, const Seen& to) const;
+    //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
+    //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
+    //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
+    //! the track's last speed and what it gathered since, or kMaxBoatSpeed where the track
+    //! has no speed.
+    bool RunReaches(int k, const Seen& to) const;
+    //! How fast the held run of refused fix `k` moves [m/s]: 0 where the receiver sent its
+    //! position on since; else from the run's first fix over the shortest time the stamps
+    //! leave between them; none where nothing tells (then RunReaches holds it to the track's).
+    std::optional<double> HeldRunSpeed(int k) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
     //! a track (a track start nothing confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
@@ -344,7 +350,7 @@ private:
     //! (its time is a re-stamp's, no time the boat was there).
     bool m_refusedRepeat[kRefusedKept] = {};
     //! And when it came last: such a position confirms itself as a rest does, sent on in the
-    //! beat for kRestAfterMs.
+    //! beat for kRestAfterMs (a glitch's position sent on: its run lies still).
     Seen m_refusedLast[kRefusedKept];
     //! And the first fix of the run it goes on with (itself where it goes on with none).
     Seen m_refusedRun[kRefusedKept];
@@ -425,6 +431,12 @@ private:
     Velocity m_pending;           //!< from the previous group's first fix to this group's
     int m_pendingGroupSize = 0;   //!< the fixes of the previous group
     int m_fullGroupSize = 0;      //!< the most fixes a whole group of the link held
+    //! No velocity times the last pair, but whole seconds told how many fixes a second holds:
+    //! the fastest the boat went from the fix before `m_stepAt` to it [m/s] (-1: none), their
+    //! step over the receiver's period. TrackReaches holds the next fix to it where no velocity
+    //! is recent.
+    double m_stepSpeedMps = -1.0;
+    Seen m_stepAt;
     bool m_haveVelocity = false;
     Velocity m_velocity; //!< the last velocity given, unsmoothed
     Seen m_velocityAt;   //!< the fix that gave it

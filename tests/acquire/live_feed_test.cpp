@@ -454,6 +454,8 @@ struct ReceiverFaultCase {
     //! stall's lines carry the speed of its start, as a plotter re-sending the receiver's last
     //! sentences does.
     const char* groundSpeed = nullptr;
+    //! The fixes stamped to the whole second ("hhmmss.00"), each second's first taken at its time.
+    bool wholeSeconds = false;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -512,7 +514,7 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
-            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, ms), tick);
+            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms), tick);
             if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
                 Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
         }
@@ -538,8 +540,12 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
     EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
     // Only the link's first depths, before its first fix, and what the fault left no fix
-    // around (none here: the track goes on across it) may be counted.
-    EXPECT_LE(counted, 1u);
+    // around may be counted: those of a stall whose true fixes around it lie the gap rule
+    // apart or more (a depth every 250 ms); none elsewhere, the track goes on across it.
+    const int aroundMs = c.kind == ReceiverFaultCase::Stall ? c.lengthMs + c.fixMs : 0;
+    const uint64_t noFixAround =
+        aroundMs >= static_cast<int>(live::kMaxFixGapMs) ? static_cast<uint64_t>(aroundMs / 250) : 0;
+    EXPECT_LE(counted, 1u + noFixAround);
     for (const auto& [index, copies] : saved) {
         ASSERT_EQ(copies.size(), 1u) << index;
         const CBvData& s = copies.front();
@@ -571,7 +577,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"FiveHzStall4sSpeedOverGroundStopLogInIt", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 1, "VTG"},
         ReceiverFaultCase{"OneHzStall4sSpeedOverGroundSaveAsInIt", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
-        ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1}),
+        ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
+        ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
+        ReceiverFaultCase{"TwoHzWholeSecondsGlitch4sMoving37m", 500, ReceiverFaultCase::GlitchMoving, 4000, 37.0, 4.8, -1, nullptr, true},
+        ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true},
+        ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, nullptr, true},
+        ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
