@@ -646,6 +646,32 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     return start;
 }
 
+CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed) {
+    auto same = [](const Seen& a, const Seen& b) {
+        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
+    };
+    // The run `from` began: its fixes refused after it, in the order they came.
+    int startK = -1;
+    for (int k = 0; k < m_refusedCount && startK < 0; ++k)
+        if (!m_refusedRepeat[k] && same(m_refused[k], from)) startK = k;
+    const Seen run = startK >= 0 ? m_refusedRun[startK] : from;
+    std::vector<Seen> later;
+    for (int k = startK + 1; k < m_refusedCount; ++k)
+        if (!m_refusedRepeat[k] && same(m_refusedRun[k], run) &&
+            FixTimingTickInterval(from.tick, m_refused[k].tick) >= 0)
+            later.push_back(m_refused[k]);
+    const CKvrData start = RestartAt(from);
+    replayed.clear();
+    for (const Seen& s : later) {
+        CKvrData f = FixTimingPoint(s.lat, s.lon);
+        f.attr = static_cast<int32_t>(s.tick);
+        FixVerdict v = Take(f, s.utcMs);
+        if (v.jump || v.repeat) continue; // none of the track's after all: its depths wait on
+        replayed.push_back({f, s.utcMs, std::move(v)});
+    }
+    return start;
+}
+
 bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
     for (int k = m_refusedSpent; k < m_refusedCount; ++k) {
         const Seen from = m_refused[k];
@@ -686,7 +712,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const bool fromRun = !m_startOpen && !m_refusedRepeat[k] && sinceRun > 0 &&
                              sinceRun < static_cast<int64_t>(kMaxFixGapMs);
         const Seen startAt = fromRun ? m_refusedRun[k] : from;
-        const CKvrData start = RestartAt(startAt);
+        std::vector<ReplayedFix> replayed;
+        const CKvrData start = RestartAlongRun(startAt, replayed);
         m_startOpen = false;
         m_alive = cur;
         m_aliveSincePrevious = true;
@@ -697,6 +724,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         m_stillLines = 1;
         verdict.repeat = true;
         verdict.restartFrom = start;
+        verdict.replayed = std::move(replayed);
         return true;
     }
     return false;
@@ -889,11 +917,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
             AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
             sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
-            CKvrData start = RestartAt(runFrom);
+            std::vector<ReplayedFix> replayed;
+            CKvrData start = RestartAlongRun(runFrom, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (!moved.jump && !moved.repeat) {
                 start.quality = fix.quality;
                 moved.restartFrom = start;
+                moved.replayed = std::move(replayed);
                 return moved;
             }
             *this = beforeThis;
@@ -1179,7 +1209,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 !m_startOpen && sinceRun >= 0 && sinceRun < static_cast<int64_t>(kMaxFixGapMs)
                     ? m_refusedRun[k]
                     : from;
-            CKvrData start = RestartAt(startAt);
+            std::vector<ReplayedFix> replayed;
+            CKvrData start = RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (moved.jump) {
                 // Their times say no boat makes it: no agreement after all.
@@ -1188,6 +1219,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             }
             start.quality = fix.quality;
             moved.restartFrom = start;
+            moved.replayed = std::move(replayed);
             return moved;
         }
         KeepRefused(cur);

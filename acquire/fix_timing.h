@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace live {
+
+struct ReplayedFix;
 
 //! What a link's fix timing makes of one more fix.
 struct FixVerdict {
@@ -40,6 +43,10 @@ struct FixVerdict {
     //! With `repeat`: this fix repeats that refused fix's position later, and confirms it: the
     //! track starts there, and the depths read since wait for the next new fix.
     std::optional<CKvrData> restartFrom;
+    //! With `restartFrom`: the later fixes of the held run that starts the track there, taken
+    //! in order as the track's (refused while held). The depths read before each lie between
+    //! it and the one before; those read after the last, between it and this fix.
+    std::vector<ReplayedFix> replayed;
     bool longGap = false; //!< the previous fix is kMaxFixGapMs or more ago, or of another time
     //! With `longGap`: the receiver kept sending the previous fix's position up to this read,
     //! and that fix was no unconfirmed track start: the boat lay there, and the depths read up
@@ -66,6 +73,14 @@ struct FixVerdict {
     //! A rest, and a stall told by how it ended: the receiver sent its last position on while the
     //! boat went on. With `rest` false: this fix is timed from the fix before the stall.
     bool stallEnded = false;
+};
+
+//! A fix of a held run taken as the track's once the run started the track: the fix (degrees,
+//! attr the tick it was read at), its UTC time of day (-1 none) and what the timing made of it.
+struct ReplayedFix {
+    CKvrData fix;
+    int utcMs = -1;
+    FixVerdict verdict;
 };
 
 //! The timing of one link's fixes, learnt from the fixes themselves and forgotten when a link
@@ -168,8 +183,10 @@ public:
     //! held, after which that many is what a whole second holds: what the link learnt of its
     //! seconds is never kept for good.
     static constexpr int kRelearnSeconds = 8;
-    //! The fixes refused as jumps since the last new fix that are kept to be confirmed.
-    static constexpr int kRefusedKept = 16;
+    //! The fixes refused as jumps since the last new fix that are kept to be confirmed: a
+    //! glitch's fixes (kGlitchMs) at the fastest receiver's rate, 20 a second, and the jumps
+    //! among them; a run that starts the track is taken along them.
+    static constexpr int kRefusedKept = 128;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
     //! How the boat slowed up to the last velocity: from the pair before it, where that ended
@@ -420,6 +437,9 @@ private:
     //! at Connect, but whether its stamps carry fractions of a second), keeping whether that fix
     //! began its second; returns it as a fix.
     CKvrData RestartAt(const Seen& from);
+    //! As RestartAt, then the fixes refused after `from` in the run it began taken in order,
+    //! as the track's: what the timing made of each, for the depths read between them.
+    CKvrData RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed);
     bool ConfirmRefused(const Seen& cur, FixVerdict& verdict);
     static constexpr int kUnstamped = 128;
     Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes

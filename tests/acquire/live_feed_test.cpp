@@ -456,6 +456,8 @@ struct ReceiverFaultCase {
     const char* groundSpeed = nullptr;
     //! The fixes stamped to the whole second ("hhmmss.00"), each second's first taken at its time.
     bool wholeSeconds = false;
+    //! From its end on the boat makes for this speed [m/s] at 1.5 m/s² (0: it keeps its own).
+    double speedAfter = 0.0;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -499,7 +501,21 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const ReceiverFaultCase& c = GetParam();
     view->m_genSet.m_latency = 0;
     constexpr int kFromMs = 10000, kEndMs = 30000;
-    auto north = [&](double ms) { return c.speed * ms / 1000.0; };
+    constexpr double kAccel = 1.5; // [m/s²]
+    const double endMs = kFromMs + c.lengthMs;
+    const double target = c.speedAfter > 0.0 ? c.speedAfter : c.speed;
+    const double gatherS = std::fabs(target - c.speed) / kAccel;
+    const double gatherSign = target >= c.speed ? 1.0 : -1.0;
+    auto speedAt = [&](double ms) {
+        const double s = std::max(0.0, (ms - endMs) / 1000.0);
+        return s >= gatherS ? target : c.speed + gatherSign * kAccel * s;
+    };
+    auto north = [&](double ms) {
+        const double s = std::max(0.0, (ms - endMs) / 1000.0);
+        const double gathering = std::min(s, gatherS);
+        return c.speed * std::min(ms, endMs) / 1000.0 + c.speed * gathering +
+               gatherSign * kAccel * gathering * gathering / 2.0 + target * (s - gathering);
+    };
     int depths = 0;
     for (int ms = 0; ms <= kEndMs; ms += 10) {
         const uint32_t tick = kStart + static_cast<uint32_t>(ms);
@@ -540,12 +556,12 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
     EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
     // Only the link's first depths, before its first fix, and what the fault left no fix
-    // around may be counted: those of a stall whose true fixes around it lie the gap rule
-    // apart or more (a depth every 250 ms); none elsewhere, the track goes on across it.
-    const int aroundMs = c.kind == ReceiverFaultCase::Stall ? c.lengthMs + c.fixMs : 0;
-    const uint64_t noFixAround =
-        aroundMs >= static_cast<int>(live::kMaxFixGapMs) ? static_cast<uint64_t>(aroundMs / 250) : 0;
-    EXPECT_LE(counted, 1u + noFixAround);
+    // around may be counted: none where the track goes on across it; a stall longer than the
+    // gap rule leaves the fix before it and the first after it too far apart for its depths.
+    const int stallSpanMs = c.fixMs + c.lengthMs;
+    const bool pastGapRule =
+        c.kind == ReceiverFaultCase::Stall && stallSpanMs >= static_cast<int>(live::kMaxFixGapMs);
+    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / 250 + 1) : 0u));
     for (const auto& [index, copies] : saved) {
         ASSERT_EQ(copies.size(), 1u) << index;
         const CBvData& s = copies.front();
@@ -556,7 +572,10 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
         EXPECT_NEAR(east, 0.0, 1.0) << "depth sent at " << sentAt;
         const double speed = std::hypot(s.velEast, s.velNorth);
         if (speed != 0.0) {
-            EXPECT_NEAR(speed, c.speed, 0.1 * c.speed) << "depth sent at " << sentAt;
+            const double slowest = std::min(speedAt(sentAt - 2500), speedAt(sentAt + 500));
+            const double fastest = std::max(speedAt(sentAt - 2500), speedAt(sentAt + 500));
+            EXPECT_GE(speed, 0.9 * slowest) << "depth sent at " << sentAt;
+            EXPECT_LE(speed, 1.1 * fastest) << "depth sent at " << sentAt;
         }
     }
 }
@@ -576,6 +595,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"TenHzStall4sSpeedOverGroundSaveAsInIt", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
         ReceiverFaultCase{"FiveHzStall4sSpeedOverGroundStopLogInIt", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 1, "VTG"},
         ReceiverFaultCase{"OneHzStall4sSpeedOverGroundSaveAsInIt", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
+        // The boat gathers speed as the receiver comes back: the fixes after the stall, held
+        // until they outlast a glitch, place the depths read meanwhile.
+        ReceiverFaultCase{"TenHzStall8sBoatGathersSpeedAfterIt", 100, ReceiverFaultCase::Stall,
+                          8000, 0.0, 2.0, -1, nullptr, false, 5.0},
+        ReceiverFaultCase{"FiveHzStall8sBoatGathersSpeedAfterIt", 200, ReceiverFaultCase::Stall,
+                          8000, 0.0, 2.0, -1, nullptr, false, 5.0},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
         ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
