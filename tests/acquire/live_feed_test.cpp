@@ -1275,6 +1275,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         int at;
         bool steady = false;
         bool read = false;
+        int readAt = 0; //!< when it was read [ms]
     };
     std::vector<Line> script;
     std::vector<Depth> depths;
@@ -1458,6 +1459,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (line.fix >= 0) {
             fixes[static_cast<size_t>(line.fix)].steady = steady;
             fixes[static_cast<size_t>(line.fix)].read = true;
+            fixes[static_cast<size_t>(line.fix)].readAt = static_cast<int>(tick - kStart);
             lastFixRead = tick;
             wrongSinceFix = false;
         }
@@ -1644,12 +1646,16 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const bool stampsTell =
             !nearStep && (g.stamps == GeneratedLink::Fine ||
                           (g.stamps == GeneratedLink::Whole && g.fixMs == 1000));
+        // Not a depth read together with the fix after it: a link handing its lines over in
+        // chunks delivers that fix on time with a depth it held since any time before, and the
+        // reads are the same; it lies between the fixes around it (or where the beat says).
         const bool exact = stampsTell && d.steady && d.before >= 0 && d.after >= 0 &&
                            !d.flushed && d.at >= fixes.front().at + 2000 &&
                            fixes[static_cast<size_t>(d.before)].steady &&
                            fixes[static_cast<size_t>(d.after)].steady &&
                            fixes[static_cast<size_t>(d.after)].at -
-                                   fixes[static_cast<size_t>(d.before)].at <= 1000;
+                                   fixes[static_cast<size_t>(d.before)].at <= 1000 &&
+                           fixes[static_cast<size_t>(d.after)].readAt - d.readAt >= live::kBurstReadMs;
         // A flush inside a stall places its depths at the rest the stall looks like: nothing
         // tells a stall from a rest before it ends.
         bool flushedInStall = false;
