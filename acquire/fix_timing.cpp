@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace live {
 
@@ -138,70 +139,89 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
-    if (!VelocityRecentAt(from)) return true;
+    double speed = 0.0;
+    if (VelocityRecentAt(from)) {
+        // The last velocity is the mean over its pair: by the pair's end, and since, the boat
+        // may have gathered speed.
+        const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
+                                                     m_velocitySpanMs / 2) / 1000.0;
+        speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
+    } else if (m_stepSpeedMps >= 0.0 && m_stepAt.tick == from.tick && m_stepAt.utcMs == from.utcMs) {
+        speed = m_stepSpeedMps; // no faster than the step to it made
+    } else {
+        return true;
+    }
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    // The last velocity is the mean over its pair: by the pair's end, and since, the boat may
-    // have gathered speed.
-    const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
-                                                 m_velocitySpanMs / 2) / 1000.0;
-    const double speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
     const double reach =
         speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            reach;
 }
 
-bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
+std::optional<double> FixTiming::HeldRunSpeed(int k) const {
+    // Its position sent on for as long as a rest takes (a second more where a whole second's
+    // stamp may be any fix of it), nothing new since: the run lies still there.
+    const Seen& latest = m_refused[k];
+    if (AgeMs(latest, m_refusedLast[k]) >= kRestAfterMs + (StampsExact() ? 0 : 1000)) return 0.0;
+    // Its first fix to its latest over the shortest time their stamps leave between them (a
+    // stamp tells its fix's time only to the part of a second it leaves open); none without
+    // times, nor where the stamps leave no time.
+    const Seen& first = m_refusedRun[k];
+    if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
+    const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
+                               (StampsExact() ? kFineStampMs : 1000);
+    if (shortestMs <= 0) return std::nullopt;
+    return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
+                           FixTimingPoint(latest.lat, latest.lon)) *
+           1000.0 / static_cast<double>(shortestMs);
+}
+
+bool FixTiming::RunReaches(int k, const Seen& to) const {
+    const Seen& from = m_refused[k];
+    if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
+        // The run moves as its own fixes show: from its latest, no faster than its speed and
+        // what a boat gathers since, and the receiver's scatter.
+        const Seen& last = m_refusedLast[k];
+        const double seconds = static_cast<double>(LongestBetween(last, to)) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(to.lat, to.lon)) <=
+               *runSpeed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    }
+    // No faster than the track's last speed (or the step to its last fix) and what the boat
+    // gathered since.
+    const bool stepAtTrack = m_stepSpeedMps >= 0.0 && m_stepAt.tick == m_previous.tick &&
+                             m_stepAt.utcMs == m_previous.utcMs;
     const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
-    if (!m_haveVelocity || sinceSpeed < 0) return BoatGoesIn(from, to, LongestBetween(from, to));
-    // No faster than the track's last speed and what the boat gathered since.
+    const int64_t sinceStep = AgeMs(m_stepAt, to);
+    double fastest = 0.0;
+    if (m_haveVelocity && sinceSpeed >= 0)
+        fastest = std::hypot(m_velocity.east, m_velocity.north) +
+                  kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
+    else if (stepAtTrack && sinceStep >= 0)
+        fastest = m_stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
+    else
+        return BoatGoesIn(from, to, LongestBetween(from, to));
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    const double fastest =
-        std::hypot(m_velocity.east, m_velocity.north) +
-        kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
 }
 
 int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
-    // A run goes on from its latest fix; a jump refused since (one position far off, which no
-    // fix after it agrees with) breaks no run.
-    auto sameRun = [&](int a, int b) {
-        const Seen& x = m_refusedRun[a];
-        const Seen& y = m_refusedRun[b];
-        return x.lat == y.lat && x.lon == y.lon && x.tick == y.tick && x.utcMs == y.utcMs;
+    // The latest fix of each run refused since the last new fix, the latest run first: a chance
+    // jump refused among a run's fixes is a run of its own, and hides no run.
+    auto sameFix = [](const Seen& a, const Seen& b) {
+        return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
     };
     for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
         if (m_refusedRepeat[k]) continue;
-        bool superseded = false;
-        for (int j = k + 1; j < m_refusedCount && !superseded; ++j)
-            superseded = !m_refusedRepeat[j] && sameRun(j, k);
-        if (superseded) continue;
+        bool later = false; // a later fix of its run
+        for (int j = k + 1; j < m_refusedCount && !later; ++j)
+            later = !m_refusedRepeat[j] && sameFix(m_refusedRun[j], m_refusedRun[k]);
+        if (later) continue;
         const int64_t since = AgeMs(m_refused[k], cur);
-        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
-            RunReaches(m_refused[k], cur))
+        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
             return k;
     }
     return -1;
-}
-
-double FixTiming::GatheringTo(const Seen& from, const std::optional<Velocity>& velocity,
-                              const Seen& to) const {
-    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    const std::optional<Velocity> moved =
-        VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
-    if (!moved || seconds <= 0.0) return HUGE_VAL;
-    const Velocity v = velocity.value_or(Velocity{});
-    const double miss =
-        std::hypot(moved->east - v.east * seconds, moved->north - v.north * seconds);
-    return 2.0 * miss / (seconds * seconds);
-}
-
-bool FixTiming::RunSentOn(int k, Seen* last) const {
-    // Sent on as a rest is (kRestAfterMs): one line again is also a repeater's re-stamp.
-    *last = m_refusedLast[k];
-    return FixTimingTickInterval(m_refused[k].tick, last->tick) > 0 &&
-           AgeMs(m_refused[k], *last) >= kRestAfterMs;
 }
 
 bool FixTiming::ContinuesHeldRun(const Seen& cur) const {
@@ -238,11 +258,37 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
-    return VelocityHoldsAfter(FixTimingTickInterval(m_velocityAt.tick, tick));
+    return !m_velocityRounded && VelocityHoldsAfter(FixTimingTickInterval(m_velocityAt.tick, tick));
+}
+
+void FixTiming::NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs) {
+    if (!(mps >= 0.0) || !std::isfinite(mps)) return;
+    m_groundSpeed = GroundSpeedSeen{true, mps, courseDeg, tick, utcMs};
+}
+
+std::optional<FixTiming::GroundSpeedSeen> FixTiming::GroundSpeedAt(const Seen& cur) const {
+    if (!m_groundSpeed.valid) return std::nullopt;
+    const int64_t readMs = FixTimingTickInterval(m_groundSpeed.tick, cur.tick);
+    if (readMs < 0 || readMs > kLongestFixStepMs + kReadsAgreeMs) return std::nullopt;
+    if (m_groundSpeed.utcMs >= 0 && cur.utcMs >= 0 &&
+        std::llabs(FixTimingStampInterval(m_groundSpeed.utcMs, cur.utcMs)) > kLongestFixStepMs)
+        return std::nullopt;
+    return m_groundSpeed;
+}
+
+double FixTiming::RoundingMetres(const Seen& at, const Velocity* along) const {
+    if (m_minuteDecimals < 0) return 0.0;
+    const double stepDegrees = std::pow(10.0, -m_minuteDecimals) / 60.0;
+    const CKvrData here = FixTimingPoint(at.lat, at.lon);
+    const double north = FixTimingMetres(here, FixTimingPoint(at.lat + stepDegrees, at.lon));
+    const double east = FixTimingMetres(here, FixTimingPoint(at.lat, at.lon + stepDegrees));
+    const double length = along ? std::hypot(along->east, along->north) : 0.0;
+    if (!(length > 0.0)) return std::hypot(north, east);
+    return (north * std::fabs(along->north) + east * std::fabs(along->east)) / length;
 }
 
 std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
-    if (!m_haveVelocity || m_slowingMps2 <= 0.0) return std::nullopt;
+    if (!m_haveVelocity || m_velocityRounded || m_slowingMps2 <= 0.0) return std::nullopt;
     return Slowing{m_slowingMps2, m_velocitySpanMs};
 }
 
@@ -445,6 +491,12 @@ void FixTiming::RelearnSeconds(bool oneASecond) {
     m_haveVelocity = false;
 }
 
+int64_t FixTiming::RestBeatMs() const {
+    const auto period =
+        static_cast<int64_t>(static_cast<double>(m_leastStepMs) * (1.0 + kPeriodLateShare));
+    return std::max(kRestBeatMs, period);
+}
+
 bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const CKvrData here = FixTimingPoint(cur.lat, cur.lon);
     if (!m_havePrevious ||
@@ -464,8 +516,19 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     // is no pause, and the next second's line is the position sent on.
     const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
     const bool lineASecond = wholeSeconds && !m_sharedStamp && !m_stillShared;
-    if (beat < 0 ||
-        (beat > kRestBeatMs + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst))) {
+    // The receiver's own speed over ground near 0 says the boat lies still: a rest at once,
+    // whatever the beat.
+    const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur);
+    const bool saidStill = ground && ground->mps <= kAnchorDriftMps;
+    if (saidStill && beat < 0) {
+        m_stillCounting = true;
+        m_stillShared = false;
+        m_stillFrom = cur;
+        m_stillLines = 0;
+    }
+    if (!saidStill &&
+        (beat < 0 ||
+         (beat > RestBeatMs() + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst)))) {
         // A pause in the beat: counted from here.
         if (readsOnly) {
             m_pausePending = true;
@@ -484,11 +547,12 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     // may come 100 ms after the fix (a multiplexer, the receiver's own fix lost), unless the
     // receiver sends one line a second.
     const int64_t still = AgeMs(m_stillFrom, cur);
-    if (still < kRestAfterMs + (wholeSeconds && !lineASecond ? 1000 : 0)) return false;
+    if (!saidStill && still < kRestAfterMs + (wholeSeconds && !lineASecond ? 1000 : 0))
+        return false;
     // A position the boat moved into, sent once again: perhaps a repeater's re-stamp of it
     // under the time of now, the receiver's own fix of now lost, the boat gone on. A boat
     // that stopped there sends it on.
-    if (m_movedIntoMetres > kStillMetres && m_stillLines < 2) return false;
+    if (!saidStill && m_movedIntoMetres > kStillMetres && m_stillLines < 2) return false;
     // The boat lies still: a fix at the last position, taken now, at speed 0. What the link
     // learnt of its groups is learnt again once the boat moves on.
     const int64_t sincePrevious = AgeMs(m_previous, cur);
@@ -516,6 +580,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_velocityAt = cur;
     m_velocitySpanMs = 0; // at rest now
     m_slowingMps2 = 0.0;
+    m_velocityRounded = false;
     verdict.rest = true;
     verdict.velocity = Velocity{};
     verdict.intervalMs = sincePrevious > 0 && sincePrevious < static_cast<int64_t>(kMaxFixGapMs)
@@ -562,7 +627,14 @@ bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
 CKvrData FixTiming::RestartAt(const Seen& from) {
     const bool fineStamps = m_fineStamps;
     const bool firstOfSecond = FirstOfItsSecondSeen(from);
+    // What the receiver sends beside its fixes, and its period, stay the receiver's.
+    const GroundSpeedSeen ground = m_groundSpeed;
+    const int minuteDecimals = m_minuteDecimals;
+    const int64_t leastStepMs = m_leastStepMs;
     Forget();
+    m_groundSpeed = ground;
+    m_minuteDecimals = minuteDecimals;
+    m_leastStepMs = leastStepMs;
     CKvrData start = FixTimingPoint(from.lat, from.lon);
     start.attr = static_cast<int32_t>(from.tick);
     Take(start, from.utcMs);
@@ -607,10 +679,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
         if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run, which goes on from here where
-            // it came in the beat (kRestBeatMs), as a rest's lines do.
-            const int64_t beat = AgeMs(m_refusedLast[k], cur);
-            if (beat > 0 && beat <= kRestBeatMs) m_refusedLast[k] = cur;
+            // A glitch's position sent on: held with its run, which lies still there.
+            m_refusedLast[k] = cur;
             verdict.repeat = true;
             return true;
         }
@@ -619,7 +689,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
             // the beat for as long as a rest takes.
             const int64_t beat = AgeMs(m_refusedLast[k], cur);
             verdict.repeat = true;
-            if (beat < 0 || beat > kRestBeatMs) {
+            if (beat < 0 || beat > RestBeatMs()) {
                 // Without times a pause that ends in a burst is the line's, not the
                 // receiver's: the count goes on if the next line comes in the same read.
                 if (cur.utcMs < 0 && beat > 0) {
@@ -663,6 +733,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
 std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& cur,
                                                bool afterLoss) {
     FixTiming stalled = *m_beforeRest;
+    stalled.m_groundSpeed = m_groundSpeed;
+    stalled.m_minuteDecimals = m_minuteDecimals;
     const Seen before = stalled.m_previous;
     const int64_t sinceBefore = AgeMs(before, cur);
     if (sinceBefore < 0 || sinceBefore >= static_cast<int64_t>(kMaxFixGapMs) ||
@@ -690,6 +762,14 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     ResumePausedCounts(sinceLine);
     m_haveLine = true;
     m_lineTick = cur.tick;
+    // The receiver's period: the least time between two of its lines, whatever position they
+    // hold (a boat lying still from the start sends no new fix).
+    const int64_t sinceFixLine = m_haveFixLine ? AgeMs(m_lastFixLine, cur) : -1;
+    if (sinceFixLine > 0 && sinceFixLine < static_cast<int64_t>(kMaxFixGapMs) &&
+        (m_leastStepMs < 0 || sinceFixLine < m_leastStepMs))
+        m_leastStepMs = sinceFixLine;
+    m_haveFixLine = true;
+    m_lastFixLine = cur;
     for (int k = 1; k <= m_recentCount; ++k) {
         const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
         if (r.lat == cur.lat && r.lon == cur.lon) {
@@ -723,6 +803,25 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 verdict.repeat = true;
                 return verdict;
             }
+            // The last new fix's position again while the receiver's own speed over ground
+            // says the boat is under way (above kAnchorDriftMps): no rest. Once the boat went
+            // further since that fix than a step of the positions' last digit, a stall: it
+            // says nothing of where the boat is, nor that the receiver is there.
+            const std::optional<GroundSpeedSeen> ground =
+                later && !afterSilence ? GroundSpeedAt(cur) : std::nullopt;
+            const bool underWay =
+                ground && ground->mps > kAnchorDriftMps &&
+                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
+            if (underWay) {
+                m_stillCounting = false;
+                const double since =
+                    static_cast<double>(std::max<int64_t>(AgeMs(m_previous, cur), 0)) / 1000.0;
+                if (ground->mps * since > RoundingMetres(m_previous)) {
+                    verdict.repeat = true;
+                    return verdict;
+                }
+            }
             // A line under the time of the count's last (a receiver sending more than one a
             // second, a multiplexer re-stamping), or under a time within a second (a repeater's
             // own): not one line a second.
@@ -741,7 +840,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                     FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
                     m_refusedSpent = m_refusedCount;
             }
-            if (later && TakeRest(cur, verdict)) return verdict;
+            if (later && !underWay && TakeRest(cur, verdict)) return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest
             // receiver's period of it, say the receiver is there too (a boat at rest).
@@ -803,17 +902,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const FixTiming beforeThis = *this;
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
-    int runK = m_startOpen ? -1 : HeldRunGoingOnTo(cur);
-    // A run that goes nowhere (its position sent on: a glitch fixed at one place) and a fix
-    // elsewhere that both it and the track reach: the boat's where the track asks less of it
-    // (a boat keeps its course and speed but for what it gathers): the receiver is back.
-    Seen runLast;
-    if (runK >= 0 && RunSentOn(runK, &runLast) && TrackReaches(prev, cur) &&
-        BoatReaches(prev, cur) &&
-        GatheringTo(prev, VelocityRecentAt(prev) ? std::optional<Velocity>(m_velocity)
-                                                 : std::nullopt,
-                    cur) <= GatheringTo(runLast, Velocity{}, cur))
-        runK = -1;
+    const int runK = m_startOpen ? -1 : HeldRunGoingOnTo(cur);
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the
@@ -826,7 +915,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const Seen runFrom = m_refusedRun[runK];
         const int64_t sinceRun = AgeMs(runFrom, cur);
         if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            gapTo(m_alive) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
+            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
             sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
@@ -1159,6 +1248,26 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     m_refusedCount = m_refusedSpent = 0;
+    // A whole-second receiver sends the fixes a second holds a period apart at least (a second
+    // over the most fixes a second held), and two fixes at most as far apart as LongestBetween:
+    // over the pair the boat went no faster on the mean than their step over that time, and by
+    // this fix no faster than that and what it gathers over half of it, whichever time it took
+    // (the fastest at either end of it). Not over a pair longer than a fix step by its stamps,
+    // whose mean says nothing of its end (a turn shortens the step).
+    m_stepSpeedMps = -1.0;
+    const int64_t stampedMs =
+        utcMs >= 0 && prev.utcMs >= 0 ? FixTimingStampInterval(prev.utcMs, utcMs) : -1;
+    if (!verdict.longGap && stampedMs >= 0 && stampedMs <= kLongestFixStepMs && !m_fineStamps &&
+        m_fullGroupSize > 0) {
+        const double step = FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
+                                            FixTimingPoint(cur.lat, cur.lon));
+        const double shortest =
+            static_cast<double>(std::max<int64_t>(1000 / m_fullGroupSize, stampedMs - 1000)) / 1000.0;
+        const double longest = static_cast<double>(beforeThis.LongestBetween(prev, cur)) / 1000.0;
+        auto fastestBy = [&](double seconds) { return step / seconds + kGatherMps2 * seconds / 2.0; };
+        m_stepSpeedMps = std::max(fastestBy(shortest), fastestBy(std::max(longest, shortest)));
+        m_stepAt = cur;
+    }
     // A rest this fix ends as a boat moves off: the rest was the boat's.
     if (prevAtRest && m_beforeRest && !verdict.longGap) {
         CKvrData restLine = FixTimingPoint(prev.lat, prev.lon);
@@ -1191,6 +1300,29 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_velocityAt = cur;
         m_velocitySpanMs = spanMs;
         verdict.velocity = v;
+        // Positions rounded in their last digit: a pair whose way is few of those steps makes
+        // a speed one step can put more than kStoredSpeedShare off. The receiver's own speed
+        // over ground, recent, is the boat's then (along its course, else the pair's); without
+        // it the pair's speed is no speed of its depths (nor does it tell how the boat slowed).
+        const double speed = std::hypot(v->east, v->north);
+        const bool rounded = spanMs > 0 && RoundingMetres(cur, &*v) * 1000.0 /
+                                                   static_cast<double>(spanMs) >
+                                               kStoredSpeedShare * speed;
+        m_velocityRounded = false;
+        if (rounded) {
+            m_slowingMps2 = 0.0;
+            if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur)) {
+                const double rad = ground->courseDeg * std::numbers::pi / 180.0;
+                verdict.velocity =
+                    ground->courseDeg >= 0.0
+                        ? Velocity{ground->mps * std::sin(rad), ground->mps * std::cos(rad)}
+                    : speed > 0.0
+                        ? Velocity{v->east / speed * ground->mps, v->north / speed * ground->mps}
+                        : Velocity{};
+            } else {
+                verdict.velocityRounded = m_velocityRounded = true;
+            }
+        }
         // From a boat at rest over more than a fix step, by the stamps or by the reads (a
         // clock stepped back in the rest stamps the pair a second short): when it moved off
         // is unknown.
@@ -1201,7 +1333,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // repeats of its position, or a long gap, had another speed by the pair's end.
         // Nor once a second's time ran long: its stamps tell less time than went by.
         verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && !secondRunsLong &&
-                                    VelocityRecentAt(prev) && pairMs >= 0 &&
+                                    !m_velocityRounded && VelocityRecentAt(prev) && pairMs >= 0 &&
                                     pairMs <= kVelocityHoldMs;
     }
     return verdict;
