@@ -737,8 +737,11 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     stalled.m_minuteDecimals = m_minuteDecimals;
     const Seen before = stalled.m_previous;
     const int64_t sinceBefore = AgeMs(before, cur);
+    // A stall is the receiver's last position sent on while the boat goes on: not at a track
+    // start nothing confirmed (the first fix after a silence, the boat lying there since),
+    // whose refused jumps may agree by chance with the fix that ends the rest.
     if (sinceBefore < 0 || sinceBefore >= static_cast<int64_t>(kMaxFixGapMs) ||
-        !stalled.TrackReaches(before, cur))
+        stalled.m_startOpen || !stalled.TrackReaches(before, cur))
         return std::nullopt;
     // The stall's lines said the receiver was there: no silence.
     stalled.m_alive = m_previous;

@@ -1448,3 +1448,30 @@ TEST(FixTiming, WholeSecondsStepsHoldTheNextFixToThemWhereNothingTimesThePairs) 
     EXPECT_TRUE(take(4000, 50.0).jump);
     EXPECT_FALSE(take(4000).jump);
 }
+
+TEST(FixTiming, TwoJumpsAgreeingByChanceEndNoRestAtATrackStartAfterASilence) {
+    // The boat at rest: after a silence the first fix starts the track, its position sent on
+    // at 5 Hz; two jumps a kilometre and a half off, 1.6 s apart and 28 m from each other (as
+    // a boat at 17 m/s goes), the first followed by the rest's position again. Nothing showed
+    // the boat going on before the rest: no stall ends there, the second jump is refused too.
+    live::FixTiming timing;
+    const double kLat = 57.0, kLon = 11.0;
+    auto at = [&](double north, double east, int ms) {
+        return TimedFix(kLat + north / kMetresPerDegree,
+                        kLon + east / (kMetresPerDegree * std::cos(kLat * 3.1416 / 180.0)),
+                        5000 + ms);
+    };
+    for (int ms = 0; ms <= 2000; ms += 200) timing.Take(at(0.0, 0.0, ms), kNoon + ms);
+    // 8 s of silence, then the track starts again where the boat lies.
+    EXPECT_TRUE(timing.Take(at(0.0, 0.0, 10000), kNoon + 10000).longGap);
+    timing.Take(at(0.0, 0.0, 10200), kNoon + 10200);
+    EXPECT_TRUE(timing.Take(at(1300.0, 800.0, 10400), kNoon + 10400).jump);
+    bool rest = false;
+    for (int ms = 10600; ms <= 11800; ms += 200)
+        rest = timing.Take(at(0.0, 0.0, ms), kNoon + ms).rest || rest;
+    EXPECT_TRUE(rest);
+    const live::FixVerdict second = timing.Take(at(1320.0, 820.0, 12000), kNoon + 12000);
+    EXPECT_TRUE(second.jump);
+    EXPECT_FALSE(second.restartFrom.has_value());
+    EXPECT_FALSE(second.stallEnded);
+}
