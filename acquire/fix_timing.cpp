@@ -457,6 +457,12 @@ void FixTiming::RelearnSeconds(bool oneASecond) {
     m_haveVelocity = false;
 }
 
+int64_t FixTiming::RestBeatMs() const {
+    const auto period =
+        static_cast<int64_t>(static_cast<double>(m_leastStepMs) * (1.0 + kPeriodLateShare));
+    return std::max(kRestBeatMs, period);
+}
+
 bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const CKvrData here = FixTimingPoint(cur.lat, cur.lon);
     if (!m_havePrevious ||
@@ -491,7 +497,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     }
     if (!saidStill &&
         (beat < 0 ||
-         (beat > kRestBeatMs + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst)))) {
+         (beat > RestBeatMs() + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst)))) {
         // A pause in the beat: counted from here.
         if (readsOnly) {
             m_pausePending = true;
@@ -591,12 +597,14 @@ bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
 CKvrData FixTiming::RestartAt(const Seen& from) {
     const bool fineStamps = m_fineStamps;
     const bool firstOfSecond = FirstOfItsSecondSeen(from);
-    // What the receiver sends beside its fixes stays the receiver's.
+    // What the receiver sends beside its fixes, and its period, stay the receiver's.
     const GroundSpeedSeen ground = m_groundSpeed;
     const int minuteDecimals = m_minuteDecimals;
+    const int64_t leastStepMs = m_leastStepMs;
     Forget();
     m_groundSpeed = ground;
     m_minuteDecimals = minuteDecimals;
+    m_leastStepMs = leastStepMs;
     CKvrData start = FixTimingPoint(from.lat, from.lon);
     start.attr = static_cast<int32_t>(from.tick);
     Take(start, from.utcMs);
@@ -624,7 +632,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
             // the beat for as long as a rest takes.
             const int64_t beat = AgeMs(m_refusedLast[k], cur);
             verdict.repeat = true;
-            if (beat < 0 || beat > kRestBeatMs) {
+            if (beat < 0 || beat > RestBeatMs()) {
                 // Without times a pause that ends in a burst is the line's, not the
                 // receiver's: the count goes on if the next line comes in the same read.
                 if (cur.utcMs < 0 && beat > 0) {
@@ -695,6 +703,14 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     ResumePausedCounts(sinceLine);
     m_haveLine = true;
     m_lineTick = cur.tick;
+    // The receiver's period: the least time between two of its lines, whatever position they
+    // hold (a boat lying still from the start sends no new fix).
+    const int64_t sinceFixLine = m_haveFixLine ? AgeMs(m_lastFixLine, cur) : -1;
+    if (sinceFixLine > 0 && sinceFixLine < static_cast<int64_t>(kMaxFixGapMs) &&
+        (m_leastStepMs < 0 || sinceFixLine < m_leastStepMs))
+        m_leastStepMs = sinceFixLine;
+    m_haveFixLine = true;
+    m_lastFixLine = cur;
     for (int k = 1; k <= m_recentCount; ++k) {
         const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
         if (r.lat == cur.lat && r.lon == cur.lon) {

@@ -156,6 +156,8 @@ public:
     static constexpr int64_t kRestAfterMs = 1000;
     static constexpr int64_t kRestBeatMs = 1100;
     static constexpr double kStillMetres = 0.5;
+    //! A receiver's period comes a little late now and then: by up to this share of it.
+    static constexpr double kPeriodLateShare = 0.1;
     //! A boat at anchor swings on its rode and drifts, and a receiver's speed over ground at rest
     //! wanders, below this [m/s] (about half a knot): a speed over ground above it is a boat
     //! under way, one at or below it a boat at rest.
@@ -391,6 +393,16 @@ private:
     int m_refusedPausedK = -1;
     Seen m_refusedPausedFrom;
 
+    //! The least time [ms] between two of the link's position lines (stamps, else reads; not
+    //! across a silence), -1 before two: the receiver's period, or less where a burst handed
+    //! lines over or a multiplexer re-stamped. Kept when the track starts anew.
+    int64_t m_leastStepMs = -1;
+    bool m_haveFixLine = false;
+    Seen m_lastFixLine; //!< the link's last position line
+    //! The longest pause [ms] between two lines of a rest's count: kRestBeatMs, or the
+    //! receiver's own period (m_leastStepMs) kPeriodLateShare late where that is longer (a
+    //! receiver sending a fix every 2 s).
+    int64_t RestBeatMs() const;
     //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
     //! the timing moved on to `cur` as a fix of a boat lying still, when `cur` is the former.
     bool TakeRest(const Seen& cur, FixVerdict& verdict);

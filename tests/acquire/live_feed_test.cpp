@@ -577,6 +577,37 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.what);
     });
 
+// A receiver sending a fix every 2 s, the boat still: after a silence its first fix lies a
+// kilometre off, then it sends the boat's true position again. That position is the rest the
+// boat never left: the depths read from the glitch on lie there, none is lost.
+TEST_F(LiveFeedTest, ABoatAtRestAfterAGlitchKeepsItsDepths) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kSilenceFrom = 11000, kGlitchAt = 16000, kEndMs = 40000;
+    int depths = 0, afterGlitch = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 2000 == 0 && (ms < kSilenceFrom || ms >= kGlitchAt))
+            Read(GgaAt(ms == kGlitchAt ? 1000.0 : 0.0, 0.0, ms), tick);
+        if (ms % 250 == 130 && ms < kEndMs) {
+            Read(DptOf(3.0 + 0.01 * depths++), tick);
+            afterGlitch += ms > kGlitchAt;
+        }
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("rest.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
+    // At most those of the silence and the glitch's own interval have no fix to place them.
+    EXPECT_LE(counted, static_cast<uint64_t>(depths - afterGlitch));
+    for (const auto& [index, copies] : saved) {
+        ASSERT_EQ(copies.size(), 1u) << index;
+        EXPECT_NEAR(MetresNorthOf57(copies.front()), 0.0, 1.0)
+            << "depth sent at " << 130 + 250 * static_cast<int>(index);
+    }
+}
+
 // Positions to 0.0001 minute (0.19 m north, 0.10 m east) at 5 Hz: a pair's way is a few such
 // steps, and one step makes its speed up to 1 m/s off. A boat going 3.00 m/s north-east stores
 // the receiver's speed over ground (RMC beside each GGA) or none; at anchor, the receiver
@@ -1409,6 +1440,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         int at;
         bool steady = false;
         bool read = false;
+        int readAt = 0; //!< when it was read [ms]
     };
     std::vector<Line> script;
     std::vector<Depth> depths;
@@ -1634,6 +1666,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (line.fix >= 0) {
             fixes[static_cast<size_t>(line.fix)].steady = steady;
             fixes[static_cast<size_t>(line.fix)].read = true;
+            fixes[static_cast<size_t>(line.fix)].readAt = static_cast<int>(tick - kStart);
             lastFixRead = tick;
             wrongSinceFix = false;
         }
@@ -1820,12 +1853,16 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const bool stampsTell =
             !nearStep && (g.stamps == GeneratedLink::Fine ||
                           (g.stamps == GeneratedLink::Whole && g.fixMs == 1000));
+        // Not a depth read together with the fix after it: a link handing its lines over in
+        // chunks delivers that fix on time with a depth it held since any time before, and the
+        // reads are the same; it lies between the fixes around it (or where the beat says).
         const bool exact = stampsTell && d.steady && d.before >= 0 && d.after >= 0 &&
                            !d.flushed && d.at >= fixes.front().at + 2000 &&
                            fixes[static_cast<size_t>(d.before)].steady &&
                            fixes[static_cast<size_t>(d.after)].steady &&
                            fixes[static_cast<size_t>(d.after)].at -
-                                   fixes[static_cast<size_t>(d.before)].at <= 1000;
+                                   fixes[static_cast<size_t>(d.before)].at <= 1000 &&
+                           fixes[static_cast<size_t>(d.after)].readAt - d.readAt >= live::kBurstReadMs;
         // A flush inside a stall places its depths at the rest the stall looks like: nothing
         // tells a stall from a rest before it ends, but the receiver's speed over ground where
         // it says the boat is under way (the stalled lines carry the speed of the stall's start).
