@@ -484,17 +484,13 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const bool lineASecond = wholeSeconds && !m_sharedStamp && !m_stillShared;
     // The receiver's own speed over ground near 0 says the boat lies still: a rest at once,
     // whatever the beat.
-    // (The last new fix's own position: an older one within kStillMetres may be a repeater's
-    // re-stamp of where the boat lay before.)
+    // (The last new fix's own position, no other sent since: an older one within kStillMetres
+    // may be a repeater's re-stamp of where the boat lay before, and the last one again after
+    // a jump a re-stamp too.)
     const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur);
-    const bool saidStill = ground && ground->mps <= kAnchorDriftMps &&
-                           cur.lat == m_previous.lat && cur.lon == m_previous.lon;
-    if (saidStill && beat < 0) {
-        m_stillCounting = true;
-        m_stillShared = false;
-        m_stillFrom = cur;
-        m_stillLines = 0;
-    }
+    const bool saidStill = ground && ground->mps <= kAnchorDriftMps && m_stillCounting &&
+                           cur.lat == m_previous.lat && cur.lon == m_previous.lon &&
+                           m_stillFrom.lat == m_previous.lat && m_stillFrom.lon == m_previous.lon;
     if (!saidStill &&
         (beat < 0 ||
          (beat > RestBeatMs() + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst)))) {
