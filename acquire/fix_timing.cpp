@@ -140,12 +140,17 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
 
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
     double speed = 0.0;
+    double rounding = 0.0;
     if (VelocityRecentAt(from)) {
         // The last velocity is the mean over its pair: by the pair's end, and since, the boat
         // may have gathered speed.
         const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
                                                      m_velocitySpanMs / 2) / 1000.0;
         speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
+    } else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
+        // No speed of the track's own: the receiver's speed over ground, recent, is the boat's.
+        speed = ground->mps;
+        rounding = RoundingMetres(to);
     } else if (m_stepSpeedMps >= 0.0 && m_stepAt.tick == from.tick && m_stepAt.utcMs == from.utcMs) {
         speed = m_stepSpeedMps; // no faster than the step to it made
     } else {
@@ -153,7 +158,7 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
     }
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
     const double reach =
-        speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+        speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres + rounding;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            reach;
 }
@@ -349,7 +354,12 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
                                      kStillMetres);
     const int64_t since =
         FixTimingTickInterval(aliveThere ? m_alive.tick : m_previous.tick, newestTick);
-    if (since >= static_cast<int64_t>(kMaxFixGapMs)) {
+    // A stall's lines say nothing of the boat, but that the receiver is no silent one.
+    const int64_t sinceLine =
+        m_stallLineSincePrevious
+            ? std::min(since, FixTimingTickInterval(m_stallLine.tick, newestTick))
+            : since;
+    if (sinceLine >= static_cast<int64_t>(kMaxFixGapMs)) {
         // A silence: what was read while the receiver still sent that fix's position lies
         // there, as the next fix after the silence would place it; not at a track start
         // nothing confirmed.
@@ -518,14 +528,13 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const bool lineASecond = wholeSeconds && !m_sharedStamp && !m_stillShared;
     // The receiver's own speed over ground near 0 says the boat lies still: a rest at once,
     // whatever the beat.
+    // (The last new fix's own position, no other sent since: an older one within kStillMetres
+    // may be a repeater's re-stamp of where the boat lay before, and the last one again after
+    // a jump a re-stamp too.)
     const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur);
-    const bool saidStill = ground && ground->mps <= kAnchorDriftMps;
-    if (saidStill && beat < 0) {
-        m_stillCounting = true;
-        m_stillShared = false;
-        m_stillFrom = cur;
-        m_stillLines = 0;
-    }
+    const bool saidStill = ground && ground->mps <= kAnchorDriftMps && m_stillCounting &&
+                           cur.lat == m_previous.lat && cur.lon == m_previous.lon &&
+                           m_stillFrom.lat == m_previous.lat && m_stillFrom.lon == m_previous.lon;
     if (!saidStill &&
         (beat < 0 ||
          (beat > RestBeatMs() + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst)))) {
@@ -568,6 +577,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_previous = m_alive = m_groupStart = cur;
     m_movedIntoMetres = 0;
     m_aliveSincePrevious = false;
+    m_stallLineSincePrevious = false;
     m_groupTimed = true;
     m_groupAfterLoss = false;
     OpenGroupCount();
@@ -806,25 +816,6 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 verdict.repeat = true;
                 return verdict;
             }
-            // The last new fix's position again while the receiver's own speed over ground
-            // says the boat is under way (above kAnchorDriftMps): no rest. Once the boat went
-            // further since that fix than a step of the positions' last digit, a stall: it
-            // says nothing of where the boat is, nor that the receiver is there.
-            const std::optional<GroundSpeedSeen> ground =
-                later && !afterSilence ? GroundSpeedAt(cur) : std::nullopt;
-            const bool underWay =
-                ground && ground->mps > kAnchorDriftMps &&
-                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
-                                FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
-            if (underWay) {
-                m_stillCounting = false;
-                const double since =
-                    static_cast<double>(std::max<int64_t>(AgeMs(m_previous, cur), 0)) / 1000.0;
-                if (ground->mps * since > RoundingMetres(m_previous)) {
-                    verdict.repeat = true;
-                    return verdict;
-                }
-            }
             // A line under the time of the count's last (a receiver sending more than one a
             // second, a multiplexer re-stamping), or under a time within a second (a repeater's
             // own): not one line a second.
@@ -842,6 +833,27 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                     FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
                                     FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
                     m_refusedSpent = m_refusedCount;
+            }
+            // The last new fix's position again while the receiver's own speed over ground
+            // says the boat is under way (above kAnchorDriftMps): no rest. Once the boat went
+            // further since that fix than a step of the positions' last digit, a stall: it
+            // says nothing of where the boat is: the receiver is no silent one, no more.
+            const std::optional<GroundSpeedSeen> ground =
+                later && !afterSilence ? GroundSpeedAt(cur) : std::nullopt;
+            const bool underWay =
+                ground && ground->mps > kAnchorDriftMps &&
+                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
+            if (underWay) {
+                m_stillCounting = false;
+                const double since =
+                    static_cast<double>(std::max<int64_t>(AgeMs(m_previous, cur), 0)) / 1000.0;
+                if (ground->mps * since > RoundingMetres(m_previous)) {
+                    m_stallLine = cur;
+                    m_stallLineSincePrevious = true;
+                    verdict.repeat = true;
+                    return verdict;
+                }
             }
             if (later && !underWay && TakeRest(cur, verdict)) return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
@@ -933,6 +945,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     const Seen alive = m_alive;
+    const bool stallLineSince = m_stallLineSincePrevious;
+    const Seen stallLine = m_stallLine;
+    m_stallLineSincePrevious = false;
     m_previous = m_alive = cur;
     m_movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
@@ -1165,6 +1180,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (alive.tick != prev.tick || alive.utcMs != prev.utcMs) {
         const int64_t aliveMs = AgeMs(alive, cur);
         if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
+    }
+    // So does a stall's line, though it says nothing of where the boat was: no silence.
+    if (stallLineSince) {
+        const int64_t lineMs = AgeMs(stallLine, cur);
+        if (lineMs >= 0 && (gapMs < 0 || lineMs < gapMs)) gapMs = lineMs;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
     if (verdict.longGap && !m_startOpen && beforeThis.m_aliveSincePrevious &&

@@ -254,7 +254,9 @@ private:
     int64_t LongestBetween(const Seen& from, const Seen& to) const;
     //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no
     //! further than that speed, what it gathers (kGatherMps2) and the receiver's scatter take it
-    //! in the longest time between them; else true (BoatReaches holds it to the top speed).
+    //! in the longest time between them; else, where the receiver's speed over ground is recent
+    //! at `to`, no further than that speed and what the boat gathers take it; else true
+    //! (BoatReaches holds it to the top speed).
     bool TrackReaches(const Seen& from, const Seen& to) const;
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves): true when `cur` goes on with it.
@@ -482,6 +484,10 @@ private:
     GroundSpeedSeen m_groundSpeed;
     //! The decimals of the receiver's minutes (-1 unknown), see NotePositionDecimals.
     int m_minuteDecimals = -1;
+    //! The last line of a stall the speed over ground told since the last new fix: it keeps
+    //! the receiver from a silence (the gap rule), nothing more.
+    Seen m_stallLine;
+    bool m_stallLineSincePrevious = false;
     //! The last velocity was a few rounding steps' own, no speed over ground standing in
     //! (`FixVerdict::velocityRounded`): it holds for no depth after it either.
     bool m_velocityRounded = false;

@@ -2,6 +2,7 @@
 // sentence handling into the chart view's live handlers, and the chart saved to disk: a fix every
 // 200 ms, a depth every second, noise after some line ends, and now and then a burst (seconds of
 // sentences read at once, before the user-interface thread gets its turn).
+#include "acquire/fix_timing.h"
 #include "acquire/live_fix.h"
 #include "acquire/nmea_com_set.h"
 #include "acquire/nmea_framer.h"
@@ -1174,16 +1175,28 @@ struct GeneratedLink {
     //! From .first to .second the receiver sends its last position under the running time,
     //! the boat going on (a stall).
     std::vector<std::pair<int, int>> stalls;
+    //! The decimals of the minutes of the positions sent (4: to 0.0001 minute, 0.19 m north).
+    int minuteDecimals = 6;
+    //! While the boat lies still the receiver wanders about it, up to twice this far [m] in a
+    //! slow circle at `wanderMps` (0: it does not).
+    double wanderMetres = 0.0, wanderMps = 0.0;
+    //! The receiver sends its speed over ground beside each fix of its own: none, an RMC or a
+    //! VTG sentence after the GGA.
+    enum GroundSpeed { NoGroundSpeed, Rmc, Vtg } groundSpeed = NoGroundSpeed;
 };
 
 //! Where the boat of a link is: metres north and east of its start and its speed, every
-//! kWayStepMs from kWayFromMs on (before the first fix it ran as it started).
+//! kWayStepMs from kWayFromMs on (before the first fix it ran as it started). A receiver's
+//! wander about a boat lying still is part of the way: no placement can tell it from the boat's
+//! own, nor its speed from a drift's. `over` and `course` are the boat's own speed [m/s] and
+//! heading [rad], as the receiver's speed over ground tells them.
 struct BoatWay {
     static constexpr int kWayStepMs = 10, kWayFromMs = -5000;
-    std::vector<double> north, east, speed;
+    std::vector<double> north, east, speed, over, course;
     BoatWay() = default;
     BoatWay(const GeneratedLink& g, int endMs) {
         double n = 0.0, e = 0.0, v = g.speed, h = g.heading;
+        double wander = 0.0; // [rad] round the receiver's circle
         size_t leg = 0;
         const double dt = kWayStepMs / 1000.0;
         // Back from the first fix at the start's speed and heading.
@@ -1192,11 +1205,17 @@ struct BoatWay {
             north.push_back(-v * std::cos(h) * k * dt);
             east.push_back(-v * std::sin(h) * k * dt);
             speed.push_back(v);
+            over.push_back(v);
+            course.push_back(h);
         }
         for (int ms = 0; ms <= endMs; ms += kWayStepMs) {
-            north.push_back(n);
-            east.push_back(e);
-            speed.push_back(v);
+            const bool wanders = v == 0.0 && g.wanderMetres > 0.0;
+            north.push_back(n + g.wanderMetres * std::sin(wander));
+            east.push_back(e + g.wanderMetres * (1.0 - std::cos(wander)));
+            speed.push_back(wanders ? g.wanderMps : v);
+            over.push_back(v);
+            course.push_back(h);
+            if (wanders) wander += g.wanderMps / g.wanderMetres * dt;
             while (leg + 1 < g.legs.size() && g.legs[leg + 1].fromMs <= ms) ++leg;
             const double target = g.legs.empty() ? g.speed : g.legs[leg].speed;
             const double turn = g.legs.empty() ? 0.0 : g.legs[leg].turn;
@@ -1345,6 +1364,19 @@ GeneratedLink GenerateLink(uint32_t seed, int endMs, bool wide = true, bool cloc
         g.actions.push_back(faults.Between(silence.first + 100, silence.second - 100));
         std::sort(g.actions.begin(), g.actions.end());
     }
+    // And again: what a receiver says beside its positions. Positions rounded to 0.0001 minute,
+    // a receiver wandering 1-3 m about a boat at anchor (0.02-0.09 m/s), its speed over ground in
+    // an RMC or a VTG sentence after each of its fixes.
+    SeedDraws said(seed ^ 0x27d4eb2fu);
+    if (said.Chance(0.3)) g.minuteDecimals = 4;
+    if (said.Chance(0.4)) {
+        g.wanderMetres = said.Between(5, 15) / 10.0;
+        g.wanderMps = said.Between(2, 9) / 100.0;
+    }
+    static const GeneratedLink::GroundSpeed kGroundSpeeds[] = {
+        GeneratedLink::NoGroundSpeed, GeneratedLink::NoGroundSpeed, GeneratedLink::NoGroundSpeed,
+        GeneratedLink::Rmc, GeneratedLink::Vtg};
+    g.groundSpeed = kGroundSpeeds[said.Between(0, 4)];
     return g;
 }
 
@@ -1381,6 +1413,14 @@ std::string DescribeLink(const GeneratedLink& g) {
     for (const auto& stall : g.stalls)
         out += ", a stall " + std::to_string(stall.first) + "-" + std::to_string(stall.second) +
                " ms";
+    if (g.minuteDecimals != 6)
+        out += ", positions to " + std::to_string(g.minuteDecimals) + " decimals of a minute";
+    if (g.wanderMetres > 0.0)
+        out += ", the receiver wandering " + std::to_string(2.0 * g.wanderMetres) + " m at " +
+               std::to_string(g.wanderMps) + " m/s at rest";
+    if (g.groundSpeed != GeneratedLink::NoGroundSpeed)
+        out += std::string(", speed over ground in ") +
+               (g.groundSpeed == GeneratedLink::Rmc ? "RMC" : "VTG");
     out += ", clock from " + std::to_string(g.clockStartMs) + " ms, ticks from " +
            std::to_string(g.tickStart) + ", depth phase " + std::to_string(g.depthPhaseMs);
     if (g.exitAt >= 0)
@@ -1445,8 +1485,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     std::vector<Line> script;
     std::vector<Depth> depths;
     std::vector<Fix> fixes;
-    auto fixSentence = [&](int positionMs, int stampMs, double offNorth = 0.0,
-                           double offEast = 0.0) {
+    // The time and the position fields of a receiver's sentence.
+    auto timeField = [&](int stampMs) {
         char time[16] = "";
         if (g.stamps != GeneratedLink::None) {
             const bool stepped = g.clockStepBackAtMs >= 0 && stampMs >= g.clockStepBackAtMs;
@@ -1456,13 +1496,49 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             std::snprintf(time, sizeof time, "%02d%02d%02d.%02d", s / 3600, s / 60 % 60, s % 60,
                           g.stamps == GeneratedLink::Whole ? 0 : clock % 1000 / 10);
         }
+        return std::string(time);
+    };
+    auto positionFields = [&](int positionMs, double offNorth, double offEast) {
         const double north = 1000.0 + offNorth + North(positionMs);
         const double east = 1000.0 + offEast + East(positionMs);
-        char body[128];
-        std::snprintf(body, sizeof body, "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
-                      time, north / kMetresPerMinute, east / (kMetresPerMinute * kGeneratedCosLat));
-        return synthetic::NmeaSentence(body);
+        const int d = g.minuteDecimals;
+        char fields[64];
+        std::snprintf(fields, sizeof fields, "57%0*.*f,N,011%0*.*f,E", d + 3, d,
+                      north / kMetresPerMinute, d + 3, d,
+                      east / (kMetresPerMinute * kGeneratedCosLat));
+        return std::string(fields);
     };
+    auto fixSentence = [&](int positionMs, int stampMs, double offNorth = 0.0,
+                           double offEast = 0.0) {
+        return synthetic::NmeaSentence("GPGGA," + timeField(stampMs) + "," +
+                                       positionFields(positionMs, offNorth, offEast) +
+                                       ",1,08,0.9,10.0,M,0.0,M,,");
+    };
+    // The receiver's speed over ground beside its fix: the boat's own at `speedMs` (a glitch's
+    // too: the receiver's Doppler speed is not the position multipath moved). A stall's lines
+    // carry the speed of its start: a plotter re-sending its GPS re-sends the receiver's last
+    // sentences as they came, and a receiver whose solution froze sends its frozen speed.
+    auto speedSentence = [&](int speedMs, int positionMs, int stampMs, double offNorth = 0.0,
+                             double offEast = 0.0) {
+        const double mps = BoatWay::At(m_way.over, speedMs);
+        const double knots = mps * 3600.0 / 1852.0;
+        char course[16] = "";
+        if (mps >= 0.1) {
+            const double deg = std::fmod(BoatWay::At(m_way.course, speedMs) * 180.0 /
+                                                 3.14159265358979 + 3600.0, 360.0);
+            std::snprintf(course, sizeof course, "%05.1f", deg);
+        }
+        char rest[64];
+        if (g.groundSpeed == GeneratedLink::Vtg) {
+            std::snprintf(rest, sizeof rest, "GPVTG,%s,T,,M,%.1f,N,%.1f,K,A", course, knots,
+                          mps * 3.6);
+            return synthetic::NmeaSentence(rest);
+        }
+        std::snprintf(rest, sizeof rest, ",%.1f,%s,170394,,,A", knots, course);
+        return synthetic::NmeaSentence("GPRMC," + timeField(stampMs) + ",A," +
+                                       positionFields(positionMs, offNorth, offEast) + rest);
+    };
+    const bool sendsSpeed = g.groundSpeed != GeneratedLink::NoGroundSpeed;
     auto spoil = [&](std::string s) {
         switch (between(0, 2)) {
         case 0: s[s.find('*') + 1] ^= 1; break;                     // a wrong checksum
@@ -1497,20 +1573,25 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             if (!stalledAt(ms)) stallPositionMs = -1;
             if (ms % gpsMs == 0 && glitch) {
                 // A glitch: the receiver's position off the boat's, under this moment's time.
-                script.push_back({ms,
-                                  fixSentence(glitch->moving ? ms : glitch->fromMs, ms,
-                                              glitch->north, glitch->east),
-                                  -1, -1, true});
+                const int at = glitch->moving ? ms : glitch->fromMs;
+                script.push_back(
+                    {ms, fixSentence(at, ms, glitch->north, glitch->east), -1, -1, true});
+                if (sendsSpeed)
+                    script.push_back(
+                        {ms, speedSentence(ms, at, ms, glitch->north, glitch->east), -1, -1, true});
             } else if (ms % gpsMs == 0 && stalledAt(ms) && lastPositionMs >= 0) {
                 // A stall: its last position again under this moment's time.
                 if (stallPositionMs < 0) stallPositionMs = lastPositionMs;
                 script.push_back({ms, fixSentence(stallPositionMs, ms)});
+                if (sendsSpeed)
+                    script.push_back({ms, speedSentence(stallPositionMs, stallPositionMs, ms)});
             } else if (ms % gpsMs == 0) {
                 // The GPS's own fix of this moment: whole, spoiled or never sent.
                 if (chance(g.fixMissing)) {
                     // never sent
                 } else if (chance(g.fixSpoiled)) {
                     script.push_back({ms, spoil(fixSentence(ms, ms))});
+                    if (sendsSpeed) script.push_back({ms, speedSentence(ms, ms, ms)});
                 } else if (g.jumps > 0 && chance(g.jumps)) {
                     // A position far off the boat's, under this moment's time; then perhaps the
                     // position before it again under a later time, the boat where it was.
@@ -1525,6 +1606,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                 } else {
                     fixes.push_back({ms});
                     script.push_back({ms, fixSentence(ms, ms), static_cast<int>(fixes.size()) - 1});
+                    if (sendsSpeed) script.push_back({ms, speedSentence(ms, ms, ms)});
                     lastPositionMs = ms; // what a multiplexer or a repeater got to send again
                     sentPositions.push_back(ms);
                 }
@@ -1822,11 +1904,15 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                                    fixes[static_cast<size_t>(d.before)].at <= 1000 &&
                            fixes[static_cast<size_t>(d.after)].readAt - d.readAt >= live::kBurstReadMs;
         // A flush inside a stall places its depths at the rest the stall looks like: nothing
-        // tells a stall from a rest before it ends.
+        // tells a stall from a rest before it ends, but the receiver's speed over ground where
+        // it says the boat is under way (the stalled lines carry the speed of the stall's start).
         bool flushedInStall = false;
         for (const auto& stall : g.stalls)
-            flushedInStall = flushedInStall ||
-                             (d.flushed && d.at >= stall.first - g.fixMs && d.at < stall.second);
+            flushedInStall =
+                flushedInStall ||
+                (d.flushed && d.at >= stall.first - g.fixMs && d.at < stall.second &&
+                 (!sendsSpeed || BoatWay::At(m_way.over, stall.first - g.fixMs) <=
+                                     live::FixTiming::kAnchorDriftMps));
         if (flushedInStall) continue;
         if (exact || phaseSeen(index, stampsTell)) {
             const double off = std::hypot(north - North(truth), east - East(truth));
