@@ -363,11 +363,18 @@ int64_t ReadsApart(const CKvrData& a, const CKvrData& b) {
 
 bool ReadsPlace(const PlacementInput& in, const std::vector<const CKvrData*>& taken) {
     if (!in.readsKeepTime || in.intervalMs <= 0) return false;
-    // The first right after `prev` was sent after it, and the last right before `next` before
-    // that (the line keeps the order), the fixes read on time: so were they.
+    // The first right after `prev` was sent after it (the line keeps the order), `prev` read on
+    // time: so was it. Two read together were handed over together. (The last read with
+    // `next`, see HandedOverWithNext.)
     for (size_t i = 1; i < taken.size(); ++i)
         if (ReadsApart(*taken[i - 1], *taken[i]) < kBurstReadMs) return false;
     return true;
+}
+//! The sample `s` came right before `next`: a link that hands its lines over in chunks delivers
+//! `next` on time with whatever it held since its last chunk, sent any time before. Its read
+//! tells only that it was sent before `next`.
+bool HandedOverWithNext(const PlacementInput& in, const CKvrData& s) {
+    return in.next && ReadsApart(s, *in.next) < kBurstReadMs;
 }
 //! How long after `prev` the `i`th of the samples `taken` (of `samples`) was sent: at the time of
 //! the receiver's line read right before it where that line was read on time (see TimeMark);
@@ -506,6 +513,13 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
             double sinceMs = -1.0; // how long after `prev` the sample was taken, where known
             if (phasePlaces) {
                 sinceMs = static_cast<double>(in.phaseSinceMs[static_cast<size_t>(i)]);
+            } else if (readsPlace && HandedOverWithNext(in, s)) {
+                // In the middle of its share: after the sample read before it, before `next`.
+                const double from =
+                    i > 0 ? std::clamp(static_cast<double>(ReadsApart(in.prev, *taken[i - 1])),
+                                       0.0, static_cast<double>(in.intervalMs))
+                          : 0.0;
+                sinceMs = (from + static_cast<double>(in.intervalMs)) / 2.0;
             } else if (readsPlace) {
                 sinceMs = std::clamp(static_cast<double>(ReadsApart(in.prev, s)), 0.0,
                                      static_cast<double>(in.intervalMs));

@@ -214,7 +214,8 @@ struct PlacementInput {
 std::vector<const CKvrData*> IntervalSamples(const CKvrData& prev, const CKvrDataArray& samples);
 //! True when the reads of the samples place them: the fixes' and the samples' reads keep time
 //! (no two samples of the interval read within kBurstReadMs of each other; one right after
-//! `prev` was sent after it, one right before `next` before it).
+//! `prev` was sent after it). The last, read right before `next`, may have come with it in
+//! one chunk: it lies in the middle of its share, from the one read before it to `next`.
 bool ReadsPlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
 
 //! The soundings of the samples read between two fixes, by one rule: a sample lies between the

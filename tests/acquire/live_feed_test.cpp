@@ -450,6 +450,10 @@ struct ReceiverFaultCase {
     double speed; //!< the boat's [m/s]
     //! 1.5 s into it Save As (0), or Stop Log and logging again (1); -1 nothing.
     int flush = -1;
+    //! The receiver's speed over ground sent after each fix ("RMC", "VTG"; none without). A
+    //! stall's lines carry the speed of its start, as a plotter re-sending the receiver's last
+    //! sentences does.
+    const char* groundSpeed = nullptr;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -465,6 +469,22 @@ std::string GgaAt(double north, double east, int utcMs) {
                   "GPGGA,12%02d%02d.%02d,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
                   s / 60, s % 60, utcMs % 1000 / 10, north / kMetresPerMinute,
                   east / (kMetresPerMinute * cosLat));
+    return synthetic::NmeaSentence(body);
+}
+
+//! The receiver's speed over ground `mps` on course `courseDeg`, as an RMC (position and date
+//! left empty: the GPS sentence is GGA) or a VTG sentence, stamped `utcMs` (12:00:00 is 0).
+std::string GroundSpeedSentence(const char* kind, double mps, double courseDeg, int utcMs) {
+    char body[112];
+    const double knots = mps * 3600.0 / 1852.0;
+    if (std::string(kind) == "VTG") {
+        std::snprintf(body, sizeof body, "GPVTG,%05.1f,T,,M,%.2f,N,%.2f,K,A", courseDeg, knots,
+                      mps * 3.6);
+    } else {
+        const int s = utcMs / 1000;
+        std::snprintf(body, sizeof body, "GPRMC,12%02d%02d.%02d,A,,,,,%.2f,%05.1f,,,", s / 60,
+                      s % 60, utcMs % 1000 / 10, knots, courseDeg);
+    }
     return synthetic::NmeaSentence(body);
 }
 
@@ -493,6 +513,13 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
                 n = north(kFromMs - c.fixMs);
             }
             if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, ms), tick);
+            if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
+                Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
+        }
+        if (ms == kFromMs + 3000 && c.groundSpeed) {
+            // The receiver's speed over ground tells the stall at once: no boat at rest.
+            QCoreApplication::processEvents();
+            EXPECT_NE(view->m_readoutTexts[5], live::SpeedText(0.0, view->m_genSet.m_unitsSpeed));
         }
         if (ms == kFromMs + 1500 && c.flush == 0) {
             QCoreApplication::processEvents();
@@ -538,11 +565,109 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"TenHzStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"FiveHzStall4s", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"OneHzStall4s", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
+        // A flush inside a stall the receiver's speed over ground tells at once: its depths
+        // wait for the boat's next fix.
+        ReceiverFaultCase{"TenHzStall4sSpeedOverGroundSaveAsInIt", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
+        ReceiverFaultCase{"FiveHzStall4sSpeedOverGroundStopLogInIt", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 1, "VTG"},
+        ReceiverFaultCase{"OneHzStall4sSpeedOverGroundSaveAsInIt", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
+
+// A receiver sending a fix every 2 s, the boat still: after a silence its first fix lies a
+// kilometre off, then it sends the boat's true position again. That position is the rest the
+// boat never left: the depths read from the glitch on lie there, none is lost.
+TEST_F(LiveFeedTest, ABoatAtRestAfterAGlitchKeepsItsDepths) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kSilenceFrom = 11000, kGlitchAt = 16000, kEndMs = 40000;
+    int depths = 0, afterGlitch = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 2000 == 0 && (ms < kSilenceFrom || ms >= kGlitchAt))
+            Read(GgaAt(ms == kGlitchAt ? 1000.0 : 0.0, 0.0, ms), tick);
+        if (ms % 250 == 130 && ms < kEndMs) {
+            Read(DptOf(3.0 + 0.01 * depths++), tick);
+            afterGlitch += ms > kGlitchAt;
+        }
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("rest.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
+    // At most those of the silence and the glitch's own interval have no fix to place them.
+    EXPECT_LE(counted, static_cast<uint64_t>(depths - afterGlitch));
+    for (const auto& [index, copies] : saved) {
+        ASSERT_EQ(copies.size(), 1u) << index;
+        EXPECT_NEAR(MetresNorthOf57(copies.front()), 0.0, 1.0)
+            << "depth sent at " << 130 + 250 * static_cast<int>(index);
+    }
+}
+
+// Positions to 0.0001 minute (0.19 m north, 0.10 m east) at 5 Hz: a pair's way is a few such
+// steps, and one step makes its speed up to 1 m/s off. A boat going 3.00 m/s north-east stores
+// the receiver's speed over ground (RMC beside each GGA) or none; at anchor, the receiver
+// wandering 2 m about it, at most what an anchored boat drifts.
+TEST_F(LiveFeedTest, PositionsToATenThousandthOfAMinuteStoreTheSpeedOverGroundOrNone) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kStopMs = 15000, kEndMs = 45000;
+    const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
+    // Going 3 m/s, slowing at 1 m/s^2 from kStopMs on, then at anchor.
+    auto way = [](int ms) {
+        const double t = std::min(ms, kStopMs + 3000) / 1000.0, stop = kStopMs / 1000.0;
+        return t <= stop ? 3.0 * t : 3.0 * stop + 3.0 * (t - stop) - 0.5 * (t - stop) * (t - stop);
+    };
+    auto speed = [](int ms) { return std::clamp(3.0 - (ms - kStopMs) / 1000.0, 0.0, 3.0); };
+    for (const bool rmc : {false, true}) {
+        SCOPED_TRACE(rmc ? "with RMC" : "GGA alone");
+        m_doc.m_soundings.RemoveAll();
+        view->m_fixTiming.Forget();
+        view->m_samplesAfterValid = 0;
+        const uint32_t base = kStart + (rmc ? 100000u : 0u);
+        int depths = 0;
+        for (int ms = 0; ms <= kEndMs; ms += 10) {
+            const uint32_t tick = base + static_cast<uint32_t>(ms);
+            if (ms % 200 == 0) {
+                // The receiver wanders 2 m about the anchor in a slow circle (0.06 m/s).
+                const double a = ms > kStopMs + 3000 ? (ms - kStopMs - 3000) / 32000.0 : 0.0;
+                const double north = way(ms) / std::sqrt(2.0) + 2.0 * std::sin(a),
+                             east = way(ms) / std::sqrt(2.0) + 2.0 * (1.0 - std::cos(a));
+                const int s = ms / 1000;
+                char body[112];
+                std::snprintf(body, sizeof body,
+                              "GPGGA,12%02d%02d.%02d,57%07.4f,N,011%07.4f,E,1,08,0.9,10.0,M,0.0,M,,",
+                              s / 60, s % 60, ms % 1000 / 10, north / kMetresPerMinute,
+                              east / (kMetresPerMinute * cosLat));
+                Read(synthetic::NmeaSentence(body), tick);
+                if (rmc) Read(GroundSpeedSentence("RMC", speed(ms), 45.0, ms), tick);
+            }
+            if (ms % 250 == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+            QCoreApplication::processEvents();
+        }
+        const QString path = m_dir.file(QStringLiteral("rounded.mvd"));
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
+        const auto saved = SavedByDepth(path);
+        EXPECT_GE(saved.size(), static_cast<size_t>(depths - 1));
+        int withSpeed = 0;
+        for (const auto& [index, copies] : saved) {
+            ASSERT_EQ(copies.size(), 1u) << index;
+            const int sentAt = 130 + 250 * static_cast<int>(index);
+            const double stored = std::hypot(copies.front().velEast, copies.front().velNorth);
+            if (sentAt > 2000 && sentAt < kStopMs) {
+                // Going 3.00 m/s: its speed within 10 %, or none.
+                if (stored != 0.0) EXPECT_NEAR(stored, 3.0, 0.3) << "depth sent at " << sentAt;
+                withSpeed += stored != 0.0;
+            } else if (sentAt > kStopMs + 3000) {
+                EXPECT_LE(stored, 0.1) << "depth sent at " << sentAt; // at most a drift's
+            }
+        }
+        // The receiver's own speed is stored where it sends it.
+        if (rmc) EXPECT_GT(withSpeed, 40);
+    }
+}
 
 namespace {
 
@@ -1275,6 +1400,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         int at;
         bool steady = false;
         bool read = false;
+        int readAt = 0; //!< when it was read [ms]
     };
     std::vector<Line> script;
     std::vector<Depth> depths;
@@ -1458,6 +1584,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (line.fix >= 0) {
             fixes[static_cast<size_t>(line.fix)].steady = steady;
             fixes[static_cast<size_t>(line.fix)].read = true;
+            fixes[static_cast<size_t>(line.fix)].readAt = static_cast<int>(tick - kStart);
             lastFixRead = tick;
             wrongSinceFix = false;
         }
@@ -1644,12 +1771,16 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const bool stampsTell =
             !nearStep && (g.stamps == GeneratedLink::Fine ||
                           (g.stamps == GeneratedLink::Whole && g.fixMs == 1000));
+        // Not a depth read together with the fix after it: a link handing its lines over in
+        // chunks delivers that fix on time with a depth it held since any time before, and the
+        // reads are the same; it lies between the fixes around it (or where the beat says).
         const bool exact = stampsTell && d.steady && d.before >= 0 && d.after >= 0 &&
                            !d.flushed && d.at >= fixes.front().at + 2000 &&
                            fixes[static_cast<size_t>(d.before)].steady &&
                            fixes[static_cast<size_t>(d.after)].steady &&
                            fixes[static_cast<size_t>(d.after)].at -
-                                   fixes[static_cast<size_t>(d.before)].at <= 1000;
+                                   fixes[static_cast<size_t>(d.before)].at <= 1000 &&
+                           fixes[static_cast<size_t>(d.after)].readAt - d.readAt >= live::kBurstReadMs;
         // A flush inside a stall places its depths at the rest the stall looks like: nothing
         // tells a stall from a rest before it ends.
         bool flushedInStall = false;
