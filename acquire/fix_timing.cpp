@@ -188,10 +188,12 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
 
 bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
     const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
-    if (!m_haveVelocity || sinceSpeed < 0) {
-        // A run moves as the boat moves: without times, no faster than the track's last step
-        // over the receiver's period made it go, and what it gathered since.
-        const std::optional<double> stepSpeed = StepSpeedAtTrack(to);
+    // A run moves as the boat moves: without times, where the track's last speed is not recent
+    // at its last fix, no faster than the track's last step over the receiver's period made it
+    // go, and what it gathered since.
+    const std::optional<double> stepSpeed =
+        VelocityRecentAt(m_previous) ? std::nullopt : StepSpeedAtTrack(to);
+    if (!m_haveVelocity || sinceSpeed < 0 || stepSpeed) {
         const int64_t sinceTrack = FixTimingTickInterval(m_previous.tick, to.tick);
         if (!stepSpeed || sinceTrack < 0) return BoatGoesIn(from, to, LongestBetween(from, to));
         const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
@@ -209,14 +211,31 @@ bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
            fastest * seconds + kScatterMetres;
 }
 
+bool FixTiming::RunGoesOnTo(int k, const Seen& cur) const {
+    // Its position sent on for a rest's time (a repeater sends a fix again once): the run lay
+    // still there, and goes on only as a boat moving off.
+    const Seen& last = m_refusedLast[k];
+    if (AgeMs(m_refused[k], last) < kRestAfterMs) return RunReaches(m_refused[k], cur);
+    const double seconds = static_cast<double>(LongestBetween(last, cur)) / 1000.0;
+    return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(cur.lat, cur.lon)) <=
+           kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+}
+
 int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
+    auto same = [](const Seen& a, const Seen& b) {
+        return a.tick == b.tick && a.lat == b.lat && a.lon == b.lon;
+    };
     for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
         if (m_refusedRepeat[k]) continue;
         const int64_t since = AgeMs(m_refused[k], cur);
-        return since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
-                       RunReaches(m_refused[k], cur)
-                   ? k
-                   : -1;
+        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunGoesOnTo(k, cur))
+            return k;
+        // A lone jump (a fix refused that went on with no run, and that nothing went on with)
+        // leaves the run before it held: a receiver's wrong fix among the run's.
+        bool lone = same(m_refusedRun[k], m_refused[k]);
+        for (int j = k + 1; j < m_refusedCount && lone; ++j)
+            lone = m_refusedRepeat[j] || !same(m_refusedRun[j], m_refused[k]);
+        if (!lone) return -1;
     }
     return -1;
 }
@@ -662,7 +681,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
         if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run.
+            // A glitch's position sent on: held with its run, which lay there then.
+            m_refusedLast[k] = cur;
             verdict.repeat = true;
             return true;
         }

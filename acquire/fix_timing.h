@@ -250,6 +250,10 @@ private:
     //! The refused fix `cur` goes on from (the latest refused of a position not had before,
     //! where it reaches `cur`), -1 for none.
     int HeldRunGoingOnTo(const Seen& cur) const;
+    //! The held run of refused fix `k` reaches `cur`: from its last line as a boat moving off
+    //! where its position was sent on for kRestAfterMs (it lay still there), else as the boat
+    //! moves (RunReaches).
+    bool RunGoesOnTo(int k, const Seen& cur) const;
     //! A boat goes from `from` to `to` no faster than the track's last speed and what it
     //! gathered since (kGatherMps2), in the longest time between them, and the receiver's
     //! scatter; no faster than kMaxBoatSpeed where the track has no speed.

@@ -1373,6 +1373,31 @@ TEST(FixTiming, WithoutTimesTheReceiversPeriodAndTheTracksLastStepBoundWhereTheB
         cases.push_back(c);
     }
     {
+        // The glitch's position sent on for 1.4 s: the run lay still there, and the receiver
+        // back on the track is no move of it, though a boat gathering speed since its first
+        // line could have gone so far.
+        Case c{"a fixed glitch sent on and the receiver back", 4.8, {}};
+        for (int ms = 0; ms <= 1000; ms += 200) c.steps.push_back({ms, onTrack(ms, 4.8), 0.0, Fix});
+        c.steps.push_back({1200, onTrack(1000, 4.8), 15.0, Jump});
+        for (int ms = 1400; ms <= 2600; ms += 200)
+            c.steps.push_back({ms, onTrack(1000, 4.8), 15.0, Repeat});
+        c.steps.push_back({2800, onTrack(2800, 4.8), 0.0, Fix});
+        cases.push_back(c);
+    }
+    {
+        // A glitch 10 m east moving with the boat, and a lone fix 2 km off among its fixes:
+        // the run goes on past it, held though the track could reach it by gathering speed
+        // since; the receiver back on the track ends it.
+        Case c{"a moving glitch with a lone jump in it", 4.8, {}};
+        for (int ms = 0; ms <= 1000; ms += 200) c.steps.push_back({ms, onTrack(ms, 4.8), 0.0, Fix});
+        for (int ms = 1200; ms <= 2000; ms += 200)
+            c.steps.push_back({ms, onTrack(ms, 4.8), 10.0, Jump});
+        c.steps.push_back({2200, onTrack(2200, 4.8) + 1400.0, 1400.0, Jump});
+        c.steps.push_back({2400, onTrack(2400, 4.8), 10.0, Jump});
+        c.steps.push_back({2600, onTrack(2600, 4.8), 0.0, Fix});
+        cases.push_back(c);
+    }
+    {
         // A link held the fix of 1.2 s back two seconds, then the receiver fell silent: the
         // next fix, read 1.1 s after it, was taken 3 s after it.
         Case c{"a fix held back before a silence", 4.0, {}};
