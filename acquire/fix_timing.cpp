@@ -167,75 +167,97 @@ std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {
 }
 
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
-    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    if (!VelocityRecentAt(from)) {
-        const std::optional<double> speed =
-            from.tick == m_previous.tick ? StepSpeedAtTrack(to) : std::nullopt;
-        if (!speed) return true;
-        return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
-               *speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    double speed = 0.0;
+    if (VelocityRecentAt(from)) {
+        // The last velocity is the mean over its pair: by the pair's end, and since, the boat
+        // may have gathered speed.
+        const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
+                                                     m_velocitySpanMs / 2) / 1000.0;
+        speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
+    } else if (m_stepSpeedMps >= 0.0 && m_stepAt.tick == from.tick && m_stepAt.utcMs == from.utcMs) {
+        speed = m_stepSpeedMps; // no faster than the step to it made
+    } else if (const std::optional<double> step =
+                   from.tick == m_previous.tick ? StepSpeedAtTrack(to) : std::nullopt) {
+        speed = *step; // without times, the step to it over the receiver's period
+    } else {
+        return true;
     }
-    // The last velocity is the mean over its pair: by the pair's end, and since, the boat may
-    // have gathered speed.
-    const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
-                                                 m_velocitySpanMs / 2) / 1000.0;
-    const double speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
+    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
     const double reach =
         speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            reach;
 }
 
-bool FixTiming::RunReaches(const Seen& from, const Seen& to) const {
-    const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
-    // A run moves as the boat moves: without times, where the track's last speed is not recent
-    // at its last fix, no faster than the track's last step over the receiver's period made it
-    // go, and what it gathered since.
-    const std::optional<double> stepSpeed =
-        VelocityRecentAt(m_previous) ? std::nullopt : StepSpeedAtTrack(to);
-    if (!m_haveVelocity || sinceSpeed < 0 || stepSpeed) {
-        const int64_t sinceTrack = FixTimingTickInterval(m_previous.tick, to.tick);
-        if (!stepSpeed || sinceTrack < 0) return BoatGoesIn(from, to, LongestBetween(from, to));
-        const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-        const double fastest =
-            *stepSpeed + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
-        return FixTimingMetres(FixTimingPoint(from.lat, from.lon),
-                               FixTimingPoint(to.lat, to.lon)) <= fastest * seconds + kScatterMetres;
+std::optional<double> FixTiming::HeldRunSpeed(int k) const {
+    // Its position sent on for as long as a rest takes (a second more where a whole second's
+    // stamp may be any fix of it), nothing new since: the run lies still there.
+    const Seen& latest = m_refused[k];
+    if (AgeMs(latest, m_refusedLast[k]) >= kRestAfterMs + (StampsExact() ? 0 : 1000)) return 0.0;
+    // Its first fix to its latest over the shortest time their stamps leave between them (a
+    // stamp tells its fix's time only to the part of a second it leaves open); none without
+    // times, nor where the stamps leave no time.
+    const Seen& first = m_refusedRun[k];
+    if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
+    const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
+                               (StampsExact() ? kFineStampMs : 1000);
+    if (shortestMs <= 0) return std::nullopt;
+    return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
+                           FixTimingPoint(latest.lat, latest.lon)) *
+           1000.0 / static_cast<double>(shortestMs);
+}
+
+bool FixTiming::RunReaches(int k, const Seen& to) const {
+    const Seen& from = m_refused[k];
+    if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
+        // The run moves as its own fixes show: from its latest, no faster than its speed and
+        // what a boat gathers since, and the receiver's scatter.
+        const Seen& last = m_refusedLast[k];
+        const double seconds = static_cast<double>(LongestBetween(last, to)) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(to.lat, to.lon)) <=
+               *runSpeed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     }
-    // No faster than the track's last speed and what the boat gathered since.
+    // No faster than the track's last speed (or the step to its last fix) and what the boat
+    // gathered since.
+    const bool stepAtTrack = m_stepSpeedMps >= 0.0 && m_stepAt.tick == m_previous.tick &&
+                             m_stepAt.utcMs == m_previous.utcMs;
+    const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
+    const int64_t sinceStep = AgeMs(m_stepAt, to);
+    // Without times, where the track's last speed is not recent at its last fix: no faster
+    // than the track's last step over the receiver's period made it go.
+    const std::optional<double> unstampedStep =
+        VelocityRecentAt(m_previous) ? std::nullopt : StepSpeedAtTrack(to);
+    const int64_t sinceTrack = FixTimingTickInterval(m_previous.tick, to.tick);
+    double fastest = 0.0;
+    if (unstampedStep && sinceTrack >= 0)
+        fastest = *unstampedStep + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
+    else if (m_haveVelocity && sinceSpeed >= 0)
+        fastest = std::hypot(m_velocity.east, m_velocity.north) +
+                  kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
+    else if (stepAtTrack && sinceStep >= 0)
+        fastest = m_stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
+    else
+        return BoatGoesIn(from, to, LongestBetween(from, to));
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    const double fastest =
-        std::hypot(m_velocity.east, m_velocity.north) +
-        kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
 }
 
-bool FixTiming::RunGoesOnTo(int k, const Seen& cur) const {
-    // Its position sent on for a rest's time (a repeater sends a fix again once): the run lay
-    // still there, and goes on only as a boat moving off.
-    const Seen& last = m_refusedLast[k];
-    if (AgeMs(m_refused[k], last) < kRestAfterMs) return RunReaches(m_refused[k], cur);
-    const double seconds = static_cast<double>(LongestBetween(last, cur)) / 1000.0;
-    return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(cur.lat, cur.lon)) <=
-           kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
-}
-
 int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
-    auto same = [](const Seen& a, const Seen& b) {
-        return a.tick == b.tick && a.lat == b.lat && a.lon == b.lon;
+    // The latest fix of each run refused since the last new fix, the latest run first: a chance
+    // jump refused among a run's fixes is a run of its own, and hides no run.
+    auto sameFix = [](const Seen& a, const Seen& b) {
+        return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
     };
     for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
         if (m_refusedRepeat[k]) continue;
+        bool later = false; // a later fix of its run
+        for (int j = k + 1; j < m_refusedCount && !later; ++j)
+            later = !m_refusedRepeat[j] && sameFix(m_refusedRun[j], m_refusedRun[k]);
+        if (later) continue;
         const int64_t since = AgeMs(m_refused[k], cur);
-        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunGoesOnTo(k, cur))
+        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
             return k;
-        // A lone jump (a fix refused that went on with no run, and that nothing went on with)
-        // leaves the run before it held: a receiver's wrong fix among the run's.
-        bool lone = same(m_refusedRun[k], m_refused[k]);
-        for (int j = k + 1; j < m_refusedCount && lone; ++j)
-            lone = m_refusedRepeat[j] || !same(m_refusedRun[j], m_refused[k]);
-        if (!lone) return -1;
     }
     return -1;
 }
@@ -674,6 +696,32 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     return start;
 }
 
+CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed) {
+    auto same = [](const Seen& a, const Seen& b) {
+        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
+    };
+    // The run `from` began: its fixes refused after it, in the order they came.
+    int startK = -1;
+    for (int k = 0; k < m_refusedCount && startK < 0; ++k)
+        if (!m_refusedRepeat[k] && same(m_refused[k], from)) startK = k;
+    const Seen run = startK >= 0 ? m_refusedRun[startK] : from;
+    std::vector<Seen> later;
+    for (int k = startK + 1; k < m_refusedCount; ++k)
+        if (!m_refusedRepeat[k] && same(m_refusedRun[k], run) &&
+            FixTimingTickInterval(from.tick, m_refused[k].tick) >= 0)
+            later.push_back(m_refused[k]);
+    const CKvrData start = RestartAt(from);
+    replayed.clear();
+    for (const Seen& s : later) {
+        CKvrData f = FixTimingPoint(s.lat, s.lon);
+        f.attr = static_cast<int32_t>(s.tick);
+        FixVerdict v = Take(f, s.utcMs);
+        if (v.jump || v.repeat) continue; // none of the track's after all: its depths wait on
+        replayed.push_back({f, s.utcMs, std::move(v)});
+    }
+    return start;
+}
+
 bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
     for (int k = m_refusedSpent; k < m_refusedCount; ++k) {
         const Seen from = m_refused[k];
@@ -681,7 +729,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
         if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run, which lay there then.
+            // A glitch's position sent on: held with its run, which lies still there.
             m_refusedLast[k] = cur;
             verdict.repeat = true;
             return true;
@@ -714,7 +762,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const bool fromRun = !m_startOpen && !m_refusedRepeat[k] && sinceRun > 0 &&
                              sinceRun < static_cast<int64_t>(kMaxFixGapMs);
         const Seen startAt = fromRun ? m_refusedRun[k] : from;
-        const CKvrData start = RestartAt(startAt);
+        std::vector<ReplayedFix> replayed;
+        const CKvrData start = RestartAlongRun(startAt, replayed);
         m_startOpen = false;
         m_alive = cur;
         m_aliveSincePrevious = true;
@@ -725,6 +774,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         m_stillLines = 1;
         verdict.repeat = true;
         verdict.restartFrom = start;
+        verdict.replayed = std::move(replayed);
         return true;
     }
     return false;
@@ -916,13 +966,15 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const Seen runFrom = m_refusedRun[runK];
         const int64_t sinceRun = AgeMs(runFrom, cur);
         if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            gapTo(m_alive) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
+            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
             sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
-            CKvrData start = RestartAt(runFrom);
+            std::vector<ReplayedFix> replayed;
+            CKvrData start = RestartAlongRun(runFrom, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (!moved.jump && !moved.repeat) {
                 start.quality = fix.quality;
                 moved.restartFrom = start;
+                moved.replayed = std::move(replayed);
                 return moved;
             }
             *this = beforeThis;
@@ -1208,7 +1260,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 !m_startOpen && sinceRun >= 0 && sinceRun < static_cast<int64_t>(kMaxFixGapMs)
                     ? m_refusedRun[k]
                     : from;
-            CKvrData start = RestartAt(startAt);
+            std::vector<ReplayedFix> replayed;
+            CKvrData start = RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (moved.jump) {
                 // Their times say no boat makes it: no agreement after all.
@@ -1217,6 +1270,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             }
             start.quality = fix.quality;
             moved.restartFrom = start;
+            moved.replayed = std::move(replayed);
             return moved;
         }
         KeepRefused(cur);
@@ -1245,6 +1299,26 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     m_refusedCount = m_refusedSpent = 0;
+    // A whole-second receiver sends the fixes a second holds a period apart at least (a second
+    // over the most fixes a second held), and two fixes at most as far apart as LongestBetween:
+    // over the pair the boat went no faster on the mean than their step over that time, and by
+    // this fix no faster than that and what it gathers over half of it, whichever time it took
+    // (the fastest at either end of it). Not over a pair longer than a fix step by its stamps,
+    // whose mean says nothing of its end (a turn shortens the step).
+    m_stepSpeedMps = -1.0;
+    const int64_t stampedMs =
+        utcMs >= 0 && prev.utcMs >= 0 ? FixTimingStampInterval(prev.utcMs, utcMs) : -1;
+    if (!verdict.longGap && stampedMs >= 0 && stampedMs <= kLongestFixStepMs && !m_fineStamps &&
+        m_fullGroupSize > 0) {
+        const double step = FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
+                                            FixTimingPoint(cur.lat, cur.lon));
+        const double shortest =
+            static_cast<double>(std::max<int64_t>(1000 / m_fullGroupSize, stampedMs - 1000)) / 1000.0;
+        const double longest = static_cast<double>(beforeThis.LongestBetween(prev, cur)) / 1000.0;
+        auto fastestBy = [&](double seconds) { return step / seconds + kGatherMps2 * seconds / 2.0; };
+        m_stepSpeedMps = std::max(fastestBy(shortest), fastestBy(std::max(longest, shortest)));
+        m_stepAt = cur;
+    }
     // A rest this fix ends as a boat moves off: the rest was the boat's.
     if (prevAtRest && m_beforeRest && !verdict.longGap) {
         CKvrData restLine = FixTimingPoint(prev.lat, prev.lon);

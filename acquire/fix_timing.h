@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace live {
+
+struct ReplayedFix;
 
 //! What a link's fix timing makes of one more fix.
 struct FixVerdict {
@@ -40,6 +43,10 @@ struct FixVerdict {
     //! With `repeat`: this fix repeats that refused fix's position later, and confirms it: the
     //! track starts there, and the depths read since wait for the next new fix.
     std::optional<CKvrData> restartFrom;
+    //! With `restartFrom`: the later fixes of the held run that starts the track there, taken
+    //! in order as the track's (refused while held). The depths read before each lie between
+    //! it and the one before; those read after the last, between it and this fix.
+    std::vector<ReplayedFix> replayed;
     bool longGap = false; //!< the previous fix is kMaxFixGapMs or more ago, or of another time
     //! With `longGap`: the receiver kept sending the previous fix's position up to this read,
     //! and that fix was no unconfirmed track start: the boat lay there, and the depths read up
@@ -66,6 +73,14 @@ struct FixVerdict {
     //! A rest, and a stall told by how it ended: the receiver sent its last position on while the
     //! boat went on. With `rest` false: this fix is timed from the fix before the stall.
     bool stallEnded = false;
+};
+
+//! A fix of a held run taken as the track's once the run started the track: the fix (degrees,
+//! attr the tick it was read at), its UTC time of day (-1 none) and what the timing made of it.
+struct ReplayedFix {
+    CKvrData fix;
+    int utcMs = -1;
+    FixVerdict verdict;
 };
 
 //! The timing of one link's fixes, learnt from the fixes themselves and forgotten when a link
@@ -169,8 +184,10 @@ public:
     //! held, after which that many is what a whole second holds: what the link learnt of its
     //! seconds is never kept for good.
     static constexpr int kRelearnSeconds = 8;
-    //! The fixes refused as jumps since the last new fix that are kept to be confirmed.
-    static constexpr int kRefusedKept = 16;
+    //! The fixes refused as jumps since the last new fix that are kept to be confirmed: a
+    //! glitch's fixes (kGlitchMs) at the fastest receiver's rate, 20 a second, and the jumps
+    //! among them; a run that starts the track is taken along them.
+    static constexpr int kRefusedKept = 128;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
     //! How the boat slowed up to the last velocity: from the pair before it, where that ended
@@ -247,17 +264,19 @@ private:
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves): true when `cur` goes on with it.
     bool ContinuesHeldRun(const Seen& cur) const;
-    //! The refused fix `cur` goes on from (the latest refused of a position not had before,
-    //! where it reaches `cur`), -1 for none.
+    //! The refused fix `cur` goes on from (the latest refused of a position not had before
+    //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
     int HeldRunGoingOnTo(const Seen& cur) const;
-    //! The held run of refused fix `k` reaches `cur`: from its last line as a boat moving off
-    //! where its position was sent on for kRestAfterMs (it lay still there), else as the boat
-    //! moves (RunReaches).
-    bool RunGoesOnTo(int k, const Seen& cur) const;
-    //! A boat goes from `from` to `to` no faster than the track's last speed and what it
-    //! gathered since (kGatherMps2), in the longest time between them, and the receiver's
-    //! scatter; no faster than kMaxBoatSpeed where the track has no speed.
-    bool RunReaches(const Seen& from, const Seen& to) const;
+    //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
+    //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
+    //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
+    //! the track's last speed and what it gathered since, or kMaxBoatSpeed where the track
+    //! has no speed.
+    bool RunReaches(int k, const Seen& to) const;
+    //! How fast the held run of refused fix `k` moves [m/s]: 0 where the receiver sent its
+    //! position on since; else from the run's first fix over the shortest time the stamps
+    //! leave between them; none where nothing tells (then RunReaches holds it to the track's).
+    std::optional<double> HeldRunSpeed(int k) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
     //! a track (a track start nothing confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
@@ -357,7 +376,7 @@ private:
     //! (its time is a re-stamp's, no time the boat was there).
     bool m_refusedRepeat[kRefusedKept] = {};
     //! And when it came last: such a position confirms itself as a rest does, sent on in the
-    //! beat for kRestAfterMs.
+    //! beat for kRestAfterMs (a glitch's position sent on: its run lies still).
     Seen m_refusedLast[kRefusedKept];
     //! And the first fix of the run it goes on with (itself where it goes on with none).
     Seen m_refusedRun[kRefusedKept];
@@ -427,6 +446,9 @@ private:
     //! at Connect, but whether its stamps carry fractions of a second), keeping whether that fix
     //! began its second; returns it as a fix.
     CKvrData RestartAt(const Seen& from);
+    //! As RestartAt, then the fixes refused after `from` in the run it began taken in order,
+    //! as the track's: what the timing made of each, for the depths read between them.
+    CKvrData RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed);
     bool ConfirmRefused(const Seen& cur, FixVerdict& verdict);
     static constexpr int kUnstamped = 128;
     Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes
@@ -438,6 +460,12 @@ private:
     Velocity m_pending;           //!< from the previous group's first fix to this group's
     int m_pendingGroupSize = 0;   //!< the fixes of the previous group
     int m_fullGroupSize = 0;      //!< the most fixes a whole group of the link held
+    //! No velocity times the last pair, but whole seconds told how many fixes a second holds:
+    //! the fastest the boat went from the fix before `m_stepAt` to it [m/s] (-1: none), their
+    //! step over the receiver's period. TrackReaches holds the next fix to it where no velocity
+    //! is recent.
+    double m_stepSpeedMps = -1.0;
+    Seen m_stepAt;
     bool m_haveVelocity = false;
     Velocity m_velocity; //!< the last velocity given, unsmoothed
     Seen m_velocityAt;   //!< the fix that gave it

@@ -277,13 +277,83 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_samplesAfterReadOnTime = 0;
         m_fixTrack.Add(start, -1, -1, true); // the track starts there
     };
+    // A held run that started the track: its later fixes, refused while it was held, are the
+    // track's now, in order. The depths read before each lie between it and the one before.
+    auto takeReplayed = [this, hdop10](const std::vector<live::ReplayedFix>& replayed,
+                                       const std::vector<int>& readBefore, int dropped,
+                                       std::vector<CBvData>& placed) {
+        int taken = 0; // depths of the list placed so far
+        for (size_t j = 0; j < replayed.size(); ++j) {
+            const live::ReplayedFix& r = replayed[j];
+            const uint32_t at = static_cast<uint32_t>(r.fix.attr);
+            CKvrDataArray upTo, after;
+            for (int i = 0; i < m_liveSoundings.GetSize(); ++i) {
+                const CKvrData& s = m_liveSoundings[i];
+                const bool before =
+                    readBefore[j] >= 0
+                        ? i + dropped + taken < readBefore[j]
+                        : static_cast<int32_t>(at - static_cast<uint32_t>(s.attr)) > 0;
+                (before ? upTo : after).Add(s);
+            }
+            CKvrData fix = r.fix;
+            fix.quality = hdop10;
+            if ((m_logging || m_waitingKeptPastStop) && !upTo.empty()) {
+                std::optional<live::Velocity> v = r.verdict.velocity;
+                if (!v && r.verdict.lastVelocityHolds && m_velocityValid)
+                    v = live::Velocity{m_velocityEast, m_velocityNorth};
+                live::PlacementInput in = LivePlacementFor(
+                    *this, m_samplesAfter, r.verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
+                in.next = fix;
+                in.intervalMs = r.verdict.intervalMs;
+                in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
+                in.readsKeepTime = false; // a held run's depths were read before it was known
+                for (const CBvData& b : live::PlaceSamples(in, upTo)) placed.push_back(b);
+            }
+            taken += upTo.GetSize();
+            m_liveSoundings = after;
+            if (r.verdict.velocity) {
+                m_velocityEast = r.verdict.velocity->east;
+                m_velocityNorth = r.verdict.velocity->north;
+                m_velocityValid = 1;
+            }
+            m_trackLog.Add(fix);
+            m_fixTrack.Add(fix, r.utcMs, r.verdict.intervalMs, false, false, false);
+            m_samplesAfter = fix;
+            m_samplesAfterValid = 1;
+            m_samplesAfterOnTime = 0;
+            m_samplesAfterIntervalMs = r.verdict.intervalMs;
+            m_samplesAfterUtcMs = m_fixTiming.StampsExact() ? r.utcMs : -1;
+            m_samplesAfterReadOffMs = -1;
+            m_samplesAfterReadOnTime = 0;
+        }
+    };
+    // For each fix of a held run, how many of the waiting depths were read before it (-1: its
+    // read not noted, its tick tells).
+    auto readsBeforeReplayed = [this](const std::vector<live::ReplayedFix>& replayed) {
+        std::vector<int> before;
+        for (const live::ReplayedFix& r : replayed) {
+            int n = -1;
+            for (const RefusedRead& read : m_refusedReads)
+                if (read.lat == r.fix.lat && read.lon == r.fix.lon &&
+                    read.tick == static_cast<uint32_t>(r.fix.attr))
+                    n = read.samplesBefore;
+            before.push_back(n);
+        }
+        return before;
+    };
+    std::vector<CBvData> placedAlongRun;
     // A repeat that confirms a refused fix: the track starts there, no new fix yet.
     if (verdict.repeat && verdict.restartFrom) {
         CKvrData start = *verdict.restartFrom;
         start.quality = hdop10;
+        const std::vector<int> readBefore = readsBeforeReplayed(verdict.replayed);
+        const int waiting = m_liveSoundings.GetSize();
         restartAt(start);
         m_samplesAfterOnTime = 0;
         m_samplesAfterIntervalMs = -1;
+        takeReplayed(verdict.replayed, readBefore, waiting - m_liveSoundings.GetSize(),
+                     placedAlongRun);
+        StoreLiveSoundings(placedAlongRun);
     }
     // A repeat's time may be another clock's (a multiplexer re-stamping the last position).
     if (verdict.jump) {
@@ -350,10 +420,16 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_services.Invalidate();
         return 1;
     }
-    if (verdict.restartFrom) restartAt(*verdict.restartFrom);
+    if (verdict.restartFrom) {
+        const std::vector<int> readBefore = readsBeforeReplayed(verdict.replayed);
+        const int waiting = m_liveSoundings.GetSize();
+        restartAt(*verdict.restartFrom);
+        takeReplayed(verdict.replayed, readBefore, waiting - m_liveSoundings.GetSize(),
+                     placedAlongRun);
+    }
     // A rest this fix ends as a boat moves off: the depths read up to its last line lie at the
     // rest, at speed 0; the pair runs from that line.
-    std::vector<CBvData> placed;
+    std::vector<CBvData> placed = std::move(placedAlongRun);
     if (verdict.restEnded && !verdict.restartFrom && m_samplesAfterValid) {
         CKvrData restLine = *verdict.restEnded;
         restLine.quality = m_samplesAfter.quality;

@@ -1515,3 +1515,26 @@ TEST(FixTiming, APairOfAFewRoundingStepsStoresTheSpeedOverGroundOrNone) {
         EXPECT_GT(pairs, 4);
     }
 }
+
+TEST(FixTiming, WholeSecondsStepsHoldTheNextFixToThemWhereNothingTimesThePairs) {
+    // Whole-second stamps, 5 fixes a second, the boat at 3 m/s north; each second's first fix
+    // comes after a lost sentence and each second is handed over in one burst at its end: nothing
+    // times a pair, so no velocity is known. The receiver sends a second's fixes a fifth of a
+    // second apart at least: from 0.6 m steps the boat cannot go 50 m east within the next
+    // second; the next step on north it can.
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, double eastMetres = 0.0) {
+        const uint32_t tick = static_cast<uint32_t>(5000 + ms / 1000 * 1000 + 900 + ms % 1000 / 200);
+        return timing.Take(TimedFix(lat(ms), 11.0 + eastMetres / eastDegree, static_cast<int32_t>(tick)),
+                           kNoon + ms / 1000 * 1000, ms % 1000 == 0);
+    };
+    for (int ms = 0; ms < 4000; ms += 200) {
+        const live::FixVerdict v = take(ms);
+        EXPECT_FALSE(v.jump || v.repeat) << ms;
+        EXPECT_FALSE(v.velocity) << ms;
+    }
+    EXPECT_TRUE(take(4000, 50.0).jump);
+    EXPECT_FALSE(take(4000).jump);
+}

@@ -454,6 +454,10 @@ struct ReceiverFaultCase {
     //! stall's lines carry the speed of its start, as a plotter re-sending the receiver's last
     //! sentences does.
     const char* groundSpeed = nullptr;
+    //! The fixes stamped to the whole second ("hhmmss.00"), each second's first taken at its time.
+    bool wholeSeconds = false;
+    //! From its end on the boat makes for this speed [m/s] at 1.5 m/s² (0: it keeps its own).
+    double speedAfter = 0.0;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -497,7 +501,21 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const ReceiverFaultCase& c = GetParam();
     view->m_genSet.m_latency = 0;
     constexpr int kFromMs = 10000, kEndMs = 30000;
-    auto north = [&](double ms) { return c.speed * ms / 1000.0; };
+    constexpr double kAccel = 1.5; // [m/s²]
+    const double endMs = kFromMs + c.lengthMs;
+    const double target = c.speedAfter > 0.0 ? c.speedAfter : c.speed;
+    const double gatherS = std::fabs(target - c.speed) / kAccel;
+    const double gatherSign = target >= c.speed ? 1.0 : -1.0;
+    auto speedAt = [&](double ms) {
+        const double s = std::max(0.0, (ms - endMs) / 1000.0);
+        return s >= gatherS ? target : c.speed + gatherSign * kAccel * s;
+    };
+    auto north = [&](double ms) {
+        const double s = std::max(0.0, (ms - endMs) / 1000.0);
+        const double gathering = std::min(s, gatherS);
+        return c.speed * std::min(ms, endMs) / 1000.0 + c.speed * gathering +
+               gatherSign * kAccel * gathering * gathering / 2.0 + target * (s - gathering);
+    };
     int depths = 0;
     for (int ms = 0; ms <= kEndMs; ms += 10) {
         const uint32_t tick = kStart + static_cast<uint32_t>(ms);
@@ -512,7 +530,7 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
-            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, ms), tick);
+            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms), tick);
             if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
                 Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
         }
@@ -538,8 +556,12 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
     EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
     // Only the link's first depths, before its first fix, and what the fault left no fix
-    // around (none here: the track goes on across it) may be counted.
-    EXPECT_LE(counted, 1u);
+    // around may be counted: none where the track goes on across it; a stall longer than the
+    // gap rule leaves the fix before it and the first after it too far apart for its depths.
+    const int stallSpanMs = c.fixMs + c.lengthMs;
+    const bool pastGapRule =
+        c.kind == ReceiverFaultCase::Stall && stallSpanMs >= static_cast<int>(live::kMaxFixGapMs);
+    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / 250 + 1) : 0u));
     for (const auto& [index, copies] : saved) {
         ASSERT_EQ(copies.size(), 1u) << index;
         const CBvData& s = copies.front();
@@ -550,7 +572,10 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
         EXPECT_NEAR(east, 0.0, 1.0) << "depth sent at " << sentAt;
         const double speed = std::hypot(s.velEast, s.velNorth);
         if (speed != 0.0) {
-            EXPECT_NEAR(speed, c.speed, 0.1 * c.speed) << "depth sent at " << sentAt;
+            const double slowest = std::min(speedAt(sentAt - 2500), speedAt(sentAt + 500));
+            const double fastest = std::max(speedAt(sentAt - 2500), speedAt(sentAt + 500));
+            EXPECT_GE(speed, 0.9 * slowest) << "depth sent at " << sentAt;
+            EXPECT_LE(speed, 1.1 * fastest) << "depth sent at " << sentAt;
         }
     }
 }
@@ -570,8 +595,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"TenHzStall4sSpeedOverGroundSaveAsInIt", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
         ReceiverFaultCase{"FiveHzStall4sSpeedOverGroundStopLogInIt", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 1, "VTG"},
         ReceiverFaultCase{"OneHzStall4sSpeedOverGroundSaveAsInIt", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
+        // The boat gathers speed as the receiver comes back: the fixes after the stall, held
+        // until they outlast a glitch, place the depths read meanwhile.
+        ReceiverFaultCase{"TenHzStall8sBoatGathersSpeedAfterIt", 100, ReceiverFaultCase::Stall,
+                          8000, 0.0, 2.0, -1, nullptr, false, 5.0},
+        ReceiverFaultCase{"FiveHzStall8sBoatGathersSpeedAfterIt", 200, ReceiverFaultCase::Stall,
+                          8000, 0.0, 2.0, -1, nullptr, false, 5.0},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
-        ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1}),
+        ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
+        ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
+        ReceiverFaultCase{"TwoHzWholeSecondsGlitch4sMoving37m", 500, ReceiverFaultCase::GlitchMoving, 4000, 37.0, 4.8, -1, nullptr, true},
+        ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true},
+        ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, nullptr, true},
+        ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
