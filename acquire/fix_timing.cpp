@@ -128,7 +128,25 @@ bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
 
 int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     const int64_t readMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), 0);
-    if (from.utcMs < 0 || to.utcMs < 0) return std::max(readMs, kLongestFixStepMs);
+    // Without times a receiver whose period a run of even reads showed sends a fix a period on
+    // (a receiver keeps its rate): from the last new fix, a period for each of its lines since
+    // (a fix refused, a sentence lost), and the next; else within the slowest receiver's period.
+    if (from.utcMs < 0 || to.utcMs < 0) {
+        if (m_evenPeriodMs <= 0) return std::max(readMs, kLongestFixStepMs);
+        int64_t periods = 1;
+        int64_t heldBack = 0;
+        if (from.tick == m_previous.tick) {
+            periods += m_lostSincePrevious ? 1 : 0;
+            for (int k = 0; k < m_refusedCount; ++k)
+                if (!m_refusedRepeat[k] && FixTimingTickInterval(m_refused[k].tick, to.tick) >= 0)
+                    ++periods;
+            // A link may have held the last new fix back: read later than a period after the
+            // fix before it, by as much.
+            if (m_lastReadGap != UINT32_MAX)
+                heldBack = std::max<int64_t>(static_cast<int64_t>(m_lastReadGap) - m_evenPeriodMs, 0);
+        }
+        return std::max(readMs + heldBack, periods * m_evenPeriodMs);
+    }
     const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
     if (stampMs < 0) return std::max(readMs, kLongestFixStepMs); // a clock stepped back
     // Stamps that tell when their fixes were taken give it to a tenth of a second; a whole
@@ -136,6 +154,16 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // time sent for two by a clock stepped back; a time going back shows in the reads.
     return std::max(readMs, stampMs + (stampMs == 0 ? 1000 : 0) +
                                 (StampsExact() ? kFineStampMs : 1000));
+}
+
+std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {
+    // Without times, from a receiver whose period is known: the track's last step took at
+    // least that period, and the boat went no faster, gathering speed over half of it.
+    if ((m_previous.utcMs >= 0 && to.utcMs >= 0) || m_evenPeriodMs <= 0 || m_startOpen ||
+        m_movedIntoMetres <= 0.0)
+        return std::nullopt;
+    const double period = static_cast<double>(m_evenPeriodMs) / 1000.0;
+    return m_movedIntoMetres / period + kGatherMps2 * period / 2.0;
 }
 
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
@@ -153,6 +181,9 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
         rounding = RoundingMetres(to);
     } else if (m_stepSpeedMps >= 0.0 && m_stepAt.tick == from.tick && m_stepAt.utcMs == from.utcMs) {
         speed = m_stepSpeedMps; // no faster than the step to it made
+    } else if (const std::optional<double> step =
+                   from.tick == m_previous.tick ? StepSpeedAtTrack(to) : std::nullopt) {
+        speed = *step; // without times, the step to it over the receiver's period
     } else {
         return true;
     }
@@ -197,8 +228,15 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
                              m_stepAt.utcMs == m_previous.utcMs;
     const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
     const int64_t sinceStep = AgeMs(m_stepAt, to);
+    // Without times, where the track's last speed is not recent at its last fix: no faster
+    // than the track's last step over the receiver's period made it go.
+    const std::optional<double> unstampedStep =
+        VelocityRecentAt(m_previous) ? std::nullopt : StepSpeedAtTrack(to);
+    const int64_t sinceTrack = FixTimingTickInterval(m_previous.tick, to.tick);
     double fastest = 0.0;
-    if (m_haveVelocity && sinceSpeed >= 0)
+    if (unstampedStep && sinceTrack >= 0)
+        fastest = *unstampedStep + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
+    else if (m_haveVelocity && sinceSpeed >= 0)
         fastest = std::hypot(m_velocity.east, m_velocity.north) +
                   kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
     else if (stepAtTrack && sinceStep >= 0)
@@ -311,26 +349,36 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
         return static_cast<double>(FixTimingTickInterval(static_cast<uint32_t>(at(j).attr),
                                                          static_cast<uint32_t>(at(j - 1).attr)));
     };
+    // The gaps of the last `k` reads each near the receiver's period, and every step of the
+    // boat near the mean step: a fix lost inside shows as a double step.
+    auto evenRun = [&](int k, int64_t period) {
+        const double meanStep = FixTimingMetres(at(k), at(0)) / k;
+        for (int j = 1; j <= k; ++j)
+            if (std::fabs(readGap(j) - static_cast<double>(period)) >
+                    kEvenReadsShare * static_cast<double>(period) + kEvenReadsJitterMs ||
+                std::fabs(FixTimingMetres(at(j), at(j - 1)) - meanStep) >
+                    kEvenStepShare * meanStep + kStepJitterMetres)
+                return false;
+        return true;
+    };
+    // The receiver's period: the last kEvenReadsGaps reads that even (a receiver keeps its rate).
+    if (m_unstampedCount > kEvenReadsGaps) {
+        const int64_t period = ReceiversPeriodNear(
+            static_cast<double>(FixTimingTickInterval(
+                static_cast<uint32_t>(at(kEvenReadsGaps).attr), cur.tick)) /
+            kEvenReadsGaps);
+        if (period > 0 && evenRun(kEvenReadsGaps, period)) m_evenPeriodMs = period;
+    }
     for (int k = 1; k < m_unstampedCount; ++k) {
         if (readGap(k) < kMinFixGapMs) return std::nullopt;
         const double run = static_cast<double>(
             FixTimingTickInterval(static_cast<uint32_t>(at(k).attr), cur.tick));
         if (run > kMaxFixGapMs) return std::nullopt;
         if (run < kSteadyReadsMs || k < kEvenReadsGaps) continue;
-        // Every read gap of the run near the receiver's period, and every step of the boat near
-        // the mean step: a fix lost inside the run shows as a double step.
         const double mean = run / k;
         const int64_t period = ReceiversPeriodNear(mean);
         if (period < 0) continue;
-        const double meanStep = FixTimingMetres(at(k), at(0)) / k;
-        bool even = true;
-        for (int j = 1; j <= k && even; ++j) {
-            even = std::fabs(readGap(j) - static_cast<double>(period)) <=
-                       kEvenReadsShare * static_cast<double>(period) + 10.0 &&
-                   std::fabs(FixTimingMetres(at(j), at(j - 1)) - meanStep) <=
-                       kEvenStepShare * meanStep + kStepJitterMetres;
-        }
-        if (!even) return std::nullopt;
+        if (!evenRun(k, period)) return std::nullopt;
         // The fixes were sent a period apart, whatever the reads: the last step, one period,
         // is the boat's velocity now (a mean over the run would miss a turn or a new speed).
         return VelocityBetween(at(1), at(0), period);
@@ -636,12 +684,14 @@ bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
 
 CKvrData FixTiming::RestartAt(const Seen& from) {
     const bool fineStamps = m_fineStamps;
+    const int64_t evenPeriodMs = m_evenPeriodMs;
     const bool firstOfSecond = FirstOfItsSecondSeen(from);
     // What the receiver sends beside its fixes, and its period, stay the receiver's.
     const GroundSpeedSeen ground = m_groundSpeed;
     const int minuteDecimals = m_minuteDecimals;
     const int64_t leastStepMs = m_leastStepMs;
     Forget();
+    m_evenPeriodMs = evenPeriodMs;
     m_groundSpeed = ground;
     m_minuteDecimals = minuteDecimals;
     m_leastStepMs = leastStepMs;
@@ -768,6 +818,7 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
     const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    m_lostSincePrevious = afterLoss;
     bool resumed = false; // the last fix's position again after a silence
     // Read right after the line before it: a burst handed both over.
     const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, cur.tick) : -1;

@@ -141,8 +141,9 @@ public:
     //! of those periods as it holds gaps.
     static constexpr int64_t kSteadyReadsMs = 3000;
     static constexpr double kEvenReadsShare = 0.1;
+    static constexpr double kEvenReadsJitterMs = 10.0; //!< a busy machine's reads [ms]
     //! And of at least this many gaps, their mean near a receiver's period: a few reads of a
-    //! burst may fall evenly by chance.
+    //! burst may fall evenly by chance. So many even reads show the receiver's period.
     static constexpr int kEvenReadsGaps = 4;
     //! Two fixes nothing times may lie this long apart [ms] at most, the period of the slowest
     //! receiver: a move from one to the other faster than kMaxBoatSpeed over it is a jump.
@@ -258,6 +259,10 @@ private:
     //! at `to`, no further than that speed and what the boat gathers take it; else true
     //! (BoatReaches holds it to the top speed).
     bool TrackReaches(const Seen& from, const Seen& to) const;
+    //! Without times, the fastest the boat goes by the track's last fix (see m_evenPeriodMs):
+    //! its last step over the receiver's period, gathering over half of it; none where the
+    //! period or the step is not known, or `to` has a time.
+    std::optional<double> StepSpeedAtTrack(const Seen& to) const;
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves): true when `cur` goes on with it.
     bool ContinuesHeldRun(const Seen& cur) const;
@@ -354,6 +359,10 @@ private:
     //! After a clock step: what the link's seconds held is learnt again, and nothing is timed
     //! from the group the step ends. `oneASecond`: whole seconds held one fix each before it.
     void RelearnSeconds(bool oneASecond);
+    //! The receiver's period [ms] a run of even reads of fixes without times showed (-1: none
+    //! yet): a receiver keeps its rate, and sends its next fix a period on.
+    int64_t m_evenPeriodMs = -1;
+    bool m_lostSincePrevious = false; //!< a sentence was lost since the last new fix
     uint32_t m_lastReadGap =
         UINT32_MAX; //!< between the reads of the previous fix and the one before
     //! The velocity of an unstamped fix over the run of even reads before it, if the run is

@@ -1343,6 +1343,96 @@ TEST(FixTiming, WithoutTimesARefusedPositionSentOnThroughAPauseThatEndsInABurstK
     }
 }
 
+TEST(FixTiming, WithoutTimesTheReceiversPeriodAndTheTracksLastStepBoundWhereTheBoatGoes) {
+    // Fixes without times from a receiver sending five a second, read at its pace for less than
+    // the run that times them: no speed, but the period and the track's last step bound the
+    // boat's reach. Each step: when the fix was taken (ms, -1 for a line off the boat), its read,
+    // where it lies [m north, m east], and what the timing makes of it.
+    enum Is { Fix, Jump, Repeat };
+    struct Step {
+        int read;
+        double north, east;
+        Is is;
+    };
+    struct Case {
+        const char* what;
+        double speed; //!< the boat's, north [m/s]
+        std::vector<Step> steps;
+    };
+    auto onTrack = [](int ms, double speed) { return speed * ms / 1000.0; };
+    std::vector<Case> cases;
+    {
+        // A glitch 18 m east for 800 ms: refused, its position sent on held with it; the
+        // receiver back on the track is the boat's next fix, not the glitch's run going on.
+        Case c{"a fixed glitch and the receiver back", 4.8, {}};
+        for (int ms = 0; ms <= 1000; ms += 200) c.steps.push_back({ms, onTrack(ms, 4.8), 0.0, Fix});
+        c.steps.push_back({1200, onTrack(1000, 4.8), 18.0, Jump});
+        for (int ms = 1400; ms <= 1800; ms += 200)
+            c.steps.push_back({ms, onTrack(1000, 4.8), 18.0, Repeat});
+        c.steps.push_back({2000, onTrack(2000, 4.8), 0.0, Fix});
+        cases.push_back(c);
+    }
+    {
+        // The glitch's position sent on for 1.4 s: the run lay still there, and the receiver
+        // back on the track is no move of it, though a boat gathering speed since its first
+        // line could have gone so far.
+        Case c{"a fixed glitch sent on and the receiver back", 4.8, {}};
+        for (int ms = 0; ms <= 1000; ms += 200) c.steps.push_back({ms, onTrack(ms, 4.8), 0.0, Fix});
+        c.steps.push_back({1200, onTrack(1000, 4.8), 15.0, Jump});
+        for (int ms = 1400; ms <= 2600; ms += 200)
+            c.steps.push_back({ms, onTrack(1000, 4.8), 15.0, Repeat});
+        c.steps.push_back({2800, onTrack(2800, 4.8), 0.0, Fix});
+        cases.push_back(c);
+    }
+    {
+        // A glitch 10 m east moving with the boat, and a lone fix 2 km off among its fixes:
+        // the run goes on past it, held though the track could reach it by gathering speed
+        // since; the receiver back on the track ends it.
+        Case c{"a moving glitch with a lone jump in it", 4.8, {}};
+        for (int ms = 0; ms <= 1000; ms += 200) c.steps.push_back({ms, onTrack(ms, 4.8), 0.0, Fix});
+        for (int ms = 1200; ms <= 2000; ms += 200)
+            c.steps.push_back({ms, onTrack(ms, 4.8), 10.0, Jump});
+        c.steps.push_back({2200, onTrack(2200, 4.8) + 1400.0, 1400.0, Jump});
+        c.steps.push_back({2400, onTrack(2400, 4.8), 10.0, Jump});
+        c.steps.push_back({2600, onTrack(2600, 4.8), 0.0, Fix});
+        cases.push_back(c);
+    }
+    {
+        // A link held the fix of 1.2 s back two seconds, then the receiver fell silent: the
+        // next fix, read 1.1 s after it, was taken 3 s after it.
+        Case c{"a fix held back before a silence", 4.0, {}};
+        for (int ms = 0; ms <= 1000; ms += 200) c.steps.push_back({ms, onTrack(ms, 4.0), 0.0, Fix});
+        c.steps.push_back({3200, onTrack(1200, 4.0), 0.0, Fix});
+        c.steps.push_back({4300, onTrack(4200, 4.0), 0.0, Fix});
+        cases.push_back(c);
+    }
+    {
+        // A burst hands over two fixes, a line 2 km off and the fix after the next (never
+        // sent) in one read: the line off the boat was a period of the receiver too.
+        Case c{"a burst with a line off the boat between", 10.0, {}};
+        for (int ms = 0; ms <= 1000; ms += 200) c.steps.push_back({ms, onTrack(ms, 10.0), 0.0, Fix});
+        c.steps.push_back({3000, onTrack(1200, 10.0), 0.0, Fix});
+        c.steps.push_back({3000, onTrack(1400, 10.0), 0.0, Fix});
+        c.steps.push_back({3000, onTrack(1600, 10.0) + 1400.0, 1400.0, Jump});
+        c.steps.push_back({3000, onTrack(2000, 10.0), 0.0, Fix});
+        cases.push_back(c);
+    }
+    const double cosLat = std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (const Step& s : c.steps) {
+            const live::FixVerdict v = timing.Take(
+                TimedFix(57.0 + s.north / kMetresPerDegree,
+                         11.0 + s.east / (kMetresPerDegree * cosLat), 5000 + s.read),
+                -1);
+            EXPECT_EQ(v.jump, s.is == Jump) << s.read;
+            EXPECT_EQ(v.repeat, s.is == Repeat) << s.read;
+            EXPECT_FALSE(v.velocity) << s.read; // nothing times the fixes
+        }
+    }
+}
+
 TEST(FixTiming, TheReceiversSpeedOverGroundTellsAStallAndARestAtOnce) {
     // Fixes 200 ms apart north at 3 m/s, each with the receiver's speed over ground read beside
     // it; then its last position sent on under the running time.
