@@ -1380,7 +1380,9 @@ TEST(FixTiming, AChanceJumpAmongAHeldRunsFixesHidesNoRun) {
         const double east = ms >= 10000 ? (ms == 11000 ? 1000.0 : 30.0) : 0.0;
         const live::FixVerdict v = timing.Take(
             TimedFix(lat(ms), 11.0 + east / eastDegree, 5000 + ms), kNoon + ms);
-        if (ms < 10000) EXPECT_FALSE(v.jump || v.repeat) << ms;
+        if (ms < 10000) {
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+        }
         if (v.restartFrom) {
             restartAt = ms;
             restartLat = v.restartFrom->lat;
