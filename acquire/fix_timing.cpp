@@ -661,7 +661,11 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
                                                bool afterLoss) {
     FixTiming stalled = *m_beforeRest;
     const Seen before = stalled.m_previous;
-    const int64_t sinceBefore = AgeMs(before, cur);
+    // As the gap rule measures a pair: the shorter of its stamps and its reads (whole seconds
+    // leave a second open either way).
+    const int64_t byReads = FixTimingTickInterval(before.tick, cur.tick);
+    const int64_t byTime = AgeMs(before, cur);
+    const int64_t sinceBefore = byTime >= 0 && byReads >= 0 ? std::min(byTime, byReads) : byTime;
     if (sinceBefore < 0 || sinceBefore >= static_cast<int64_t>(kMaxFixGapMs) ||
         !stalled.TrackReaches(before, cur))
         return std::nullopt;
