@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace live {
 
@@ -257,11 +258,37 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
-    return VelocityHoldsAfter(FixTimingTickInterval(m_velocityAt.tick, tick));
+    return !m_velocityRounded && VelocityHoldsAfter(FixTimingTickInterval(m_velocityAt.tick, tick));
+}
+
+void FixTiming::NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs) {
+    if (!(mps >= 0.0) || !std::isfinite(mps)) return;
+    m_groundSpeed = GroundSpeedSeen{true, mps, courseDeg, tick, utcMs};
+}
+
+std::optional<FixTiming::GroundSpeedSeen> FixTiming::GroundSpeedAt(const Seen& cur) const {
+    if (!m_groundSpeed.valid) return std::nullopt;
+    const int64_t readMs = FixTimingTickInterval(m_groundSpeed.tick, cur.tick);
+    if (readMs < 0 || readMs > kLongestFixStepMs + kReadsAgreeMs) return std::nullopt;
+    if (m_groundSpeed.utcMs >= 0 && cur.utcMs >= 0 &&
+        std::llabs(FixTimingStampInterval(m_groundSpeed.utcMs, cur.utcMs)) > kLongestFixStepMs)
+        return std::nullopt;
+    return m_groundSpeed;
+}
+
+double FixTiming::RoundingMetres(const Seen& at, const Velocity* along) const {
+    if (m_minuteDecimals < 0) return 0.0;
+    const double stepDegrees = std::pow(10.0, -m_minuteDecimals) / 60.0;
+    const CKvrData here = FixTimingPoint(at.lat, at.lon);
+    const double north = FixTimingMetres(here, FixTimingPoint(at.lat + stepDegrees, at.lon));
+    const double east = FixTimingMetres(here, FixTimingPoint(at.lat, at.lon + stepDegrees));
+    const double length = along ? std::hypot(along->east, along->north) : 0.0;
+    if (!(length > 0.0)) return std::hypot(north, east);
+    return (north * std::fabs(along->north) + east * std::fabs(along->east)) / length;
 }
 
 std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
-    if (!m_haveVelocity || m_slowingMps2 <= 0.0) return std::nullopt;
+    if (!m_haveVelocity || m_velocityRounded || m_slowingMps2 <= 0.0) return std::nullopt;
     return Slowing{m_slowingMps2, m_velocitySpanMs};
 }
 
@@ -489,8 +516,19 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     // is no pause, and the next second's line is the position sent on.
     const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
     const bool lineASecond = wholeSeconds && !m_sharedStamp && !m_stillShared;
-    if (beat < 0 ||
-        (beat > RestBeatMs() + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst))) {
+    // The receiver's own speed over ground near 0 says the boat lies still: a rest at once,
+    // whatever the beat.
+    const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur);
+    const bool saidStill = ground && ground->mps <= kAnchorDriftMps;
+    if (saidStill && beat < 0) {
+        m_stillCounting = true;
+        m_stillShared = false;
+        m_stillFrom = cur;
+        m_stillLines = 0;
+    }
+    if (!saidStill &&
+        (beat < 0 ||
+         (beat > RestBeatMs() + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst)))) {
         // A pause in the beat: counted from here.
         if (readsOnly) {
             m_pausePending = true;
@@ -509,11 +547,12 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     // may come 100 ms after the fix (a multiplexer, the receiver's own fix lost), unless the
     // receiver sends one line a second.
     const int64_t still = AgeMs(m_stillFrom, cur);
-    if (still < kRestAfterMs + (wholeSeconds && !lineASecond ? 1000 : 0)) return false;
+    if (!saidStill && still < kRestAfterMs + (wholeSeconds && !lineASecond ? 1000 : 0))
+        return false;
     // A position the boat moved into, sent once again: perhaps a repeater's re-stamp of it
     // under the time of now, the receiver's own fix of now lost, the boat gone on. A boat
     // that stopped there sends it on.
-    if (m_movedIntoMetres > kStillMetres && m_stillLines < 2) return false;
+    if (!saidStill && m_movedIntoMetres > kStillMetres && m_stillLines < 2) return false;
     // The boat lies still: a fix at the last position, taken now, at speed 0. What the link
     // learnt of its groups is learnt again once the boat moves on.
     const int64_t sincePrevious = AgeMs(m_previous, cur);
@@ -541,6 +580,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_velocityAt = cur;
     m_velocitySpanMs = 0; // at rest now
     m_slowingMps2 = 0.0;
+    m_velocityRounded = false;
     verdict.rest = true;
     verdict.velocity = Velocity{};
     verdict.intervalMs = sincePrevious > 0 && sincePrevious < static_cast<int64_t>(kMaxFixGapMs)
@@ -587,8 +627,13 @@ bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
 CKvrData FixTiming::RestartAt(const Seen& from) {
     const bool fineStamps = m_fineStamps;
     const bool firstOfSecond = FirstOfItsSecondSeen(from);
-    const int64_t leastStepMs = m_leastStepMs; // the receiver is the same
+    // What the receiver sends beside its fixes, and its period, stay the receiver's.
+    const GroundSpeedSeen ground = m_groundSpeed;
+    const int minuteDecimals = m_minuteDecimals;
+    const int64_t leastStepMs = m_leastStepMs;
     Forget();
+    m_groundSpeed = ground;
+    m_minuteDecimals = minuteDecimals;
     m_leastStepMs = leastStepMs;
     CKvrData start = FixTimingPoint(from.lat, from.lon);
     start.attr = static_cast<int32_t>(from.tick);
@@ -660,6 +705,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
 std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& cur,
                                                bool afterLoss) {
     FixTiming stalled = *m_beforeRest;
+    stalled.m_groundSpeed = m_groundSpeed;
+    stalled.m_minuteDecimals = m_minuteDecimals;
     const Seen before = stalled.m_previous;
     // As the gap rule measures a pair: the shorter of its stamps and its reads (whole seconds
     // leave a second open either way).
@@ -732,6 +779,25 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 verdict.repeat = true;
                 return verdict;
             }
+            // The last new fix's position again while the receiver's own speed over ground
+            // says the boat is under way (above kAnchorDriftMps): no rest. Once the boat went
+            // further since that fix than a step of the positions' last digit, a stall: it
+            // says nothing of where the boat is, nor that the receiver is there.
+            const std::optional<GroundSpeedSeen> ground =
+                later && !afterSilence ? GroundSpeedAt(cur) : std::nullopt;
+            const bool underWay =
+                ground && ground->mps > kAnchorDriftMps &&
+                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
+            if (underWay) {
+                m_stillCounting = false;
+                const double since =
+                    static_cast<double>(std::max<int64_t>(AgeMs(m_previous, cur), 0)) / 1000.0;
+                if (ground->mps * since > RoundingMetres(m_previous)) {
+                    verdict.repeat = true;
+                    return verdict;
+                }
+            }
             // A line under the time of the count's last (a receiver sending more than one a
             // second, a multiplexer re-stamping), or under a time within a second (a repeater's
             // own): not one line a second.
@@ -750,7 +816,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                     FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
                     m_refusedSpent = m_refusedCount;
             }
-            if (later && TakeRest(cur, verdict)) return verdict;
+            if (later && !underWay && TakeRest(cur, verdict)) return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest
             // receiver's period of it, say the receiver is there too (a boat at rest).
@@ -1206,6 +1272,29 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_velocityAt = cur;
         m_velocitySpanMs = spanMs;
         verdict.velocity = v;
+        // Positions rounded in their last digit: a pair whose way is few of those steps makes
+        // a speed one step can put more than kStoredSpeedShare off. The receiver's own speed
+        // over ground, recent, is the boat's then (along its course, else the pair's); without
+        // it the pair's speed is no speed of its depths (nor does it tell how the boat slowed).
+        const double speed = std::hypot(v->east, v->north);
+        const bool rounded = spanMs > 0 && RoundingMetres(cur, &*v) * 1000.0 /
+                                                   static_cast<double>(spanMs) >
+                                               kStoredSpeedShare * speed;
+        m_velocityRounded = false;
+        if (rounded) {
+            m_slowingMps2 = 0.0;
+            if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur)) {
+                const double rad = ground->courseDeg * std::numbers::pi / 180.0;
+                verdict.velocity =
+                    ground->courseDeg >= 0.0
+                        ? Velocity{ground->mps * std::sin(rad), ground->mps * std::cos(rad)}
+                    : speed > 0.0
+                        ? Velocity{v->east / speed * ground->mps, v->north / speed * ground->mps}
+                        : Velocity{};
+            } else {
+                verdict.velocityRounded = m_velocityRounded = true;
+            }
+        }
         // From a boat at rest over more than a fix step, by the stamps or by the reads (a
         // clock stepped back in the rest stamps the pair a second short): when it moved off
         // is unknown.
@@ -1216,7 +1305,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // repeats of its position, or a long gap, had another speed by the pair's end.
         // Nor once a second's time ran long: its stamps tell less time than went by.
         verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && !secondRunsLong &&
-                                    VelocityRecentAt(prev) && pairMs >= 0 &&
+                                    !m_velocityRounded && VelocityRecentAt(prev) && pairMs >= 0 &&
                                     pairMs <= kVelocityHoldMs;
     }
     return verdict;

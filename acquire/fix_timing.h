@@ -26,6 +26,11 @@ struct FixVerdict {
     //! kLongestFixStepMs, by its stamps or its reads. When the boat moved off is unknown: the mean over the pair is no speed
     //! of the depths read in it (the read-outs take it all the same).
     bool velocityOnlyMean = false;
+    //! With `velocity`: the pair's way is so few steps of the positions' last digit that one
+    //! rounding step makes its speed more than kStoredSpeedShare off, and no speed over ground of
+    //! the receiver was recent (where one was, it is `velocity`, along its course): no speed of
+    //! the depths read in it, nor of the read-outs.
+    bool velocityRounded = false;
     //! A move no boat makes from the previous fix: a position jump, no fix. The previous fix
     //! stays the last one.
     bool jump = false;
@@ -85,6 +90,13 @@ public:
     //! Another line of the link (a depth) was read at `tick`: a fix read right after it came
     //! in the same burst, as one read right after a fix.
     void NoteLine(uint32_t tick);
+    //! The receiver's own speed over ground [m/s] (an RMC or VTG line, read at `tick`; `utcMs`
+    //! the RMC's time, -1 none) and its course [deg], -1 none. A receiver sends it with each fix:
+    //! the latest, read within the slowest receiver's period of a fix, is the boat's then.
+    void NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs = -1);
+    //! The receiver's positions carry their minutes to this many decimals (-1 unknown): each
+    //! lies within half a step of that last digit of where the receiver put it.
+    void NotePositionDecimals(int decimals) { m_minuteDecimals = decimals; }
     //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
     //! two fixes so far shared one (a receiver sending one fix a second).
     bool StampsExact() const { return m_fineStamps || !m_sharedStamp; }
@@ -146,6 +158,12 @@ public:
     static constexpr double kStillMetres = 0.5;
     //! A receiver's period comes a little late now and then: by up to this share of it.
     static constexpr double kPeriodLateShare = 0.1;
+    //! A boat at anchor swings on its rode and drifts, and a receiver's speed over ground at rest
+    //! wanders, below this [m/s] (about half a knot): a speed over ground above it is a boat
+    //! under way, one at or below it a boat at rest.
+    static constexpr double kAnchorDriftMps = 0.3;
+    //! A speed stored with a depth is the boat's within this share, or none is stored.
+    static constexpr double kStoredSpeedShare = 0.1;
     //! Whole seconds in a row holding as many fixes, fewer than the most a second of the link
     //! held, after which that many is what a whole second holds: what the link learnt of its
     //! seconds is never kept for good.
@@ -433,6 +451,27 @@ private:
     //! that ends in a move no boat makes from rest was a stall, and the fix that ends it is
     //! taken from there.
     std::shared_ptr<const FixTiming> m_beforeRest;
+    //! The receiver's own speed over ground, as its last RMC or VTG line said it.
+    struct GroundSpeedSeen {
+        bool valid = false;
+        double mps = 0.0;
+        double courseDeg = -1.0; //!< -1: none
+        uint32_t tick = 0;       //!< its read
+        int utcMs = -1;          //!< its time (RMC), -1 none
+    };
+    GroundSpeedSeen m_groundSpeed;
+    //! The decimals of the receiver's minutes (-1 unknown), see NotePositionDecimals.
+    int m_minuteDecimals = -1;
+    //! The last velocity was a few rounding steps' own, no speed over ground standing in
+    //! (`FixVerdict::velocityRounded`): it holds for no depth after it either.
+    bool m_velocityRounded = false;
+    //! The speed over ground recent at `cur`: read within kLongestFixStepMs (and the reads'
+    //! tolerance) before it, its time, where both have one, within kLongestFixStepMs of cur's.
+    std::optional<GroundSpeedSeen> GroundSpeedAt(const Seen& cur) const;
+    //! How far [m] the rounding of two positions to their last digit can make the way between
+    //! them longer or shorter at `at`: a step of that digit in each coordinate, along `along`
+    //! (a direction; none: the most, across both); 0 where the digit is not known.
+    double RoundingMetres(const Seen& at, const Velocity* along = nullptr) const;
     //! `cur`, no move a boat makes from the rest at the last new fix, ends a stall: taken from
     //! the fix before it, the stall's lines a receiver sending on. Nothing where the track
     //! before the stall does not reach `cur` either, or the stall outlasts the gap rule.

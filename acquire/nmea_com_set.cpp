@@ -55,7 +55,10 @@ bool CNMEAComSet::TakeSentence(Slot slot) {
 
 unsigned CNMEAComSet::Recognise(std::string_view sentence) {
     unsigned kinds = 0;
-    if (nmea::IsGpsSentence(sentence, NmeaComSetLatin1(m_gpsSent))) kinds |= 1u << GpsSlot;
+    if (nmea::IsGpsSentence(sentence, NmeaComSetLatin1(m_gpsSent)))
+        kinds |= 1u << GpsSlot;
+    else if (nmea::IsGroundSpeedSentence(sentence))
+        kinds |= 1u << SpeedSlot;
     if (nmea::IsSounderSentence(sentence, NmeaComSetLatin1(m_sounderSent)))
         kinds |= 1u << SounderSlot;
     if (nmea::IsTemperatureSentence(sentence)) kinds |= 1u << TemperatureSlot;
@@ -77,7 +80,8 @@ double CNMEAComSet::ParseDepthLine(std::string_view line, std::string_view ident
     return nmea::ParseDepth(line, identifier, m_demoRunning != 0);
 }
 
-void CNMEAComSet::GetPosition(double* lat, double* lon, int* hdop10, int* utcMs) const {
+void CNMEAComSet::GetPosition(double* lat, double* lon, int* hdop10, int* utcMs,
+                              int* minuteDecimals) const {
     nmea::PositionKind kind = nmea::PositionKindOf(NmeaComSetLatin1(m_gpsSent));
     if (m_demoRunning != 0 || m_enetGpsActive != 0) kind = nmea::PositionKind::Gga;
     const nmea::Fix fix = nmea::ParsePosition(StoredSentence(GpsSlot), kind);
@@ -85,6 +89,14 @@ void CNMEAComSet::GetPosition(double* lat, double* lon, int* hdop10, int* utcMs)
     *lon = fix.lon;
     *hdop10 = fix.hdop10;
     if (utcMs) *utcMs = fix.utcMs;
+    if (minuteDecimals) *minuteDecimals = fix.minuteDecimals;
+}
+
+std::optional<nmea::GroundSpeed> CNMEAComSet::GetGroundSpeed(bool ofGps) const {
+    if (ofGps && (m_demoRunning != 0 || m_enetGpsActive != 0 ||
+                  nmea::PositionKindOf(NmeaComSetLatin1(m_gpsSent)) != nmea::PositionKind::Rmc))
+        return std::nullopt;
+    return nmea::ParseGroundSpeed(StoredSentence(ofGps ? GpsSlot : SpeedSlot));
 }
 
 void CNMEAComSet::ParsePositionLine(std::string_view line, std::string_view identifier, double* lat,
@@ -327,6 +339,9 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
         return;
     }
     const bool gps = channel == 0 && nmea::IsGpsSentence(sentence, config.gpsSent);
+    // The receiver's speed over ground beside its position sentence (an RMC position sentence
+    // carries it itself).
+    const bool groundSpeed = channel == 0 && !gps && nmea::IsGroundSpeedSentence(sentence);
     const bool sounder = nmea::IsSounderSentence(sentence, config.sounderSent);
     const bool temperature = nmea::IsTemperatureSentence(sentence);
     const bool trueHeading = nmea::IsTrueHeadingSentence(sentence);
@@ -335,6 +350,7 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
     // comma is whole), whatever else it carries.
     const int commas = nmea::FieldCommas(sentence);
     if ((gps && commas < nmea::CommasForPosition(nmea::PositionKindOf(config.gpsSent))) ||
+        (groundSpeed && commas < nmea::CommasForGroundSpeed(sentence)) ||
         (sounder && commas < nmea::CommasForDepth(config.sounderSent) &&
          !nmea::DepthAloneBeforeChecksum(sentence, config.sounderSent)) ||
         ((temperature || heading) && commas < nmea::kCommasForField1)) {
@@ -342,6 +358,7 @@ void CNMEAComSet::HandleSentence(int channel, const std::string& sentence, uint3
         return;
     }
     if (gps && HandOver(GpsSlot, sentence, tick)) Post(UWM_KVR_GPSDATA);
+    if (groundSpeed && HandOver(SpeedSlot, sentence, tick)) Post(UWM_KVR_SPEEDDATA);
     if (sounder && HandOver(SounderSlot, sentence, tick)) Post(UWM_KVR_VERTDATA);
     if (temperature && HandOver(TemperatureSlot, sentence, tick)) Post(UWM_KVR_TEMPDATA);
     // A heading travels in its message; the stored heading sentence is only the last one.

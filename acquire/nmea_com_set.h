@@ -12,6 +12,7 @@
 #pragma once
 
 #include "acquire/nmea_framer.h"
+#include "acquire/nmea_sentences.h"
 #include "platform/serial_port.h"
 #include "platform/settings_table.h"
 
@@ -23,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -127,7 +129,9 @@ public:
     // as the stored one, which the Get functions parse. So every sentence handed over reaches its
     // handler once and in order, however many arrive before the handler runs. Each Get function
     // parses a copy taken under the lock, so a sentence replaced meanwhile never tears.
-    enum Slot { GpsSlot = 0, SounderSlot, TemperatureSlot, HeadingSlot, SlotCount };
+    //! SpeedSlot: the receiver's speed over ground, an RMC or VTG sentence of channel A that is
+    //! not the configured GPS sentence (nmea::IsGroundSpeedSentence).
+    enum Slot { GpsSlot = 0, SounderSlot, TemperatureSlot, HeadingSlot, SpeedSlot, SlotCount };
     //! Stores a whole sentence ("$..*hh" CR LF) with its tick as the one the Get functions parse.
     void StoreSentence(Slot slot, std::string_view sentence, uint32_t tick = 0);
     //! A copy of the stored sentence (and its tick).
@@ -154,7 +158,9 @@ public:
     double ParseDepthLine(std::string_view line, std::string_view identifier) const;
     //! From the stored GPS sentence, in the sentence's ddmm.mmmm form; 0, 0 without a fix. With
     //! `utcMs`, the fix's UTC time of day in ms, -1 when the sentence has none.
-    void GetPosition(double* lat, double* lon, int* hdop10, int* utcMs = nullptr) const;
+    //! With `minuteDecimals`, the decimals its minutes carry (nmea::Fix::minuteDecimals).
+    void GetPosition(double* lat, double* lon, int* hdop10, int* utcMs = nullptr,
+                     int* minuteDecimals = nullptr) const;
     //! As GetPosition on a given line with the kind from `identifier`, plus the fix's UTC time
     //! and, for RMC, its date (year -1 otherwise).
     void ParsePositionLine(std::string_view line, std::string_view identifier, double* lat,
@@ -162,6 +168,9 @@ public:
                            int* day, int* month, int* year) const;
     double GetTemperature() const;
     double GetHeading() const;
+    //! The speed over ground of the stored speed sentence (SpeedSlot), or, `ofGps`, of the
+    //! stored GPS sentence where that is an RMC; none where it gives no valid one.
+    std::optional<nmea::GroundSpeed> GetGroundSpeed(bool ofGps = false) const;
 
     // --- Serial link ----------------------------------------------------------------------
     //! The settings as stored in the profile, section "Version 1.0" (QVEnetDovrel is loaded
@@ -187,7 +196,8 @@ public:
     void ReadChannelB() { ReadChannel(1); }
     //! What a reader does with one complete sentence of `channel` (0 A, 1 B): the monitor, the
     //! bytes, the checksum, the fields its kinds need (a sentence cut short is dropped whole),
-    //! then GPS (A only), sounder, MTW and heading, each test on its own. `hdtSeen` is the
+    //! then GPS (A only), the speed over ground (A only, an RMC or VTG that is not the GPS
+    //! sentence), sounder, MTW and heading, each test on its own. `hdtSeen` is the
     //! reader's own flag.
     void HandleSentence(int channel, const std::string& sentence, uint32_t tick, int& hdtSeen);
     //! Ports present, as "My ports..." shows them; false when they could not be read.

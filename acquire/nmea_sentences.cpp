@@ -2,8 +2,10 @@
 
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace nmea {
 
@@ -93,6 +95,25 @@ int NmeaMillisecondsOfDay(std::string_view field) {
     }
     const int ms = ((h * 60 + m) * 60 + s) * 1000 + fraction;
     return ms < 86400000 ? ms : 86399999;
+}
+
+//! The digits after the point of a ddmm.mmmm field (0 without a point).
+int MinuteDecimals(std::string_view field) {
+    const std::size_t point = field.find('.');
+    if (point == std::string_view::npos) return 0;
+    int digits = 0;
+    for (std::size_t i = point + 1; i < field.size() && NmeaIsDigit(field[i]); ++i) ++digits;
+    return digits;
+}
+
+//! A whole number field, ended by its comma: none where it is empty, no number, or the
+//! number does not fill it.
+std::optional<double> WholeNumber(std::string_view field, bool endedByComma) {
+    if (!endedByComma || field.empty()) return std::nullopt;
+    double v = 0.0;
+    if (platform::ParseDoublePrefixC(field, &v) != field.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 void ParseTime(std::string_view field, Fix* fix) {
@@ -258,6 +279,7 @@ Fix ParsePosition(std::string_view sentence, PositionKind kind) {
         if (!quality.empty() && quality[0] == '0') return fix;
         fix.lat = Signed(lat, ns, 'N');
         fix.lon = Signed(lon, ew, 'E');
+        fix.minuteDecimals = std::min(MinuteDecimals(lat), MinuteDecimals(lon));
         f.Drop(); // satellite count
         fix.hdop10 = Tenths(NmeaFieldToDouble(f.Take()));
         return fix;
@@ -281,6 +303,7 @@ Fix ParsePosition(std::string_view sentence, PositionKind kind) {
         if (status.empty() || status[0] != 'A') return fix;
         fix.lat = Signed(lat, ns, 'N');
         fix.lon = Signed(lon, ew, 'E');
+        fix.minuteDecimals = std::min(MinuteDecimals(lat), MinuteDecimals(lon));
         return fix;
     }
     case PositionKind::Gll: {
@@ -294,12 +317,81 @@ Fix ParsePosition(std::string_view sentence, PositionKind kind) {
         if (status.empty() || status[0] != 'A') return fix;
         fix.lat = Signed(lat, ns, 'N');
         fix.lon = Signed(lon, ew, 'E');
+        fix.minuteDecimals = std::min(MinuteDecimals(lat), MinuteDecimals(lon));
         return fix;
     }
     case PositionKind::None:
         break;
     }
     return fix;
+}
+
+bool IsGroundSpeedSentence(std::string_view sentence) {
+    const std::string_view type = Letters(sentence, 3, 3);
+    return type == "RMC" || type == "VTG";
+}
+
+namespace {
+
+//! A VTG of the form with unit letters ("...,T,...,M,...,N,...,K"): field 2 is "T".
+bool VtgHasUnitLetters(std::string_view sentence) {
+    FieldCursor f(sentence);
+    f.Drop(2);
+    return f.Take() == "T";
+}
+
+} // namespace
+
+int CommasForGroundSpeed(std::string_view sentence) {
+    const std::string_view type = Letters(sentence, 3, 3);
+    if (type == "RMC") return 8;
+    if (type == "VTG") return VtgHasUnitLetters(sentence) ? 6 : 4;
+    return 0;
+}
+
+std::optional<GroundSpeed> ParseGroundSpeed(std::string_view sentence) {
+    constexpr double kKnot = 1852.0 / 3600.0; // [m/s]
+    constexpr double kKmh = 1000.0 / 3600.0;  // [m/s]
+    const std::string_view type = Letters(sentence, 3, 3);
+    // The fields before the checksum; each read is whole only where its comma follows it.
+    // (or the checksum marker, after the last).
+    const std::size_t star = sentence.find('*');
+    const std::string_view body = sentence.substr(0, star);
+    const int commas = FieldCommas(body);
+    std::vector<std::string_view> fields;
+    FieldCursor f(body);
+    for (int i = 0; i <= commas; ++i) fields.push_back(f.Take());
+    auto field = [&](int i) {
+        return i <= commas ? fields[static_cast<std::size_t>(i)] : std::string_view();
+    };
+    auto number = [&](int i) {
+        return WholeNumber(field(i), i < commas || (i == commas && star != std::string_view::npos));
+    };
+    auto course = [&](int i) {
+        const std::optional<double> c = number(i);
+        return c && *c >= 0.0 && *c < 360.0 ? *c : -1.0;
+    };
+    GroundSpeed out;
+    std::optional<double> mps;
+    if (type == "RMC") {
+        const std::string_view status = field(2);
+        if (status.empty() || status[0] != 'A') return std::nullopt;
+        if (const std::optional<double> knots = number(7)) mps = *knots * kKnot;
+        out.courseDeg = course(8);
+        out.utcMs = NmeaMillisecondsOfDay(field(1));
+    } else if (type == "VTG") {
+        const bool letters = field(2) == "T";
+        const int knotsAt = letters ? 5 : 3, kmhAt = letters ? 7 : 4;
+        if (letters && !field(9).empty() && field(9)[0] == 'N') return std::nullopt;
+        if (const std::optional<double> knots = number(knotsAt))
+            mps = *knots * kKnot;
+        else if (const std::optional<double> kmh = number(kmhAt))
+            mps = *kmh * kKmh;
+        out.courseDeg = course(1);
+    }
+    if (!mps || *mps < 0.0) return std::nullopt;
+    out.mps = *mps;
+    return out;
 }
 
 double ParseField1(std::string_view sentence) {

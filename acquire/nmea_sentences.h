@@ -3,6 +3,7 @@
 // sentence text ("$GPGGA,...*hh" CR LF); the serial link object and the log importer call them.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace nmea {
@@ -78,6 +79,9 @@ struct Fix {
     //! The fix's UTC time of day in ms ("hhmmss" with any fraction of a second); -1 when the
     //! sentence has no time or none that is one.
     int utcMs = -1;
+    //! The decimals of the minutes the fewer of latitude and longitude carry (4 in "5712.3456"):
+    //! the positions are rounded to that last digit. -1 without a fix.
+    int minuteDecimals = -1;
 };
 
 //! The kind named by letters 2..4 of an identifier ("INGGA" -> Gga); None for any other.
@@ -85,6 +89,24 @@ PositionKind PositionKindOf(std::string_view identifier);
 
 //! Parses a position sentence of the given kind; a kind of None leaves everything at 0.
 Fix ParsePosition(std::string_view sentence, PositionKind kind);
+
+//! The receiver's own speed over ground, as an RMC or a VTG sentence sends it.
+struct GroundSpeed {
+    double mps = 0.0;        //!< [m/s]
+    double courseDeg = -1.0; //!< true course over ground [0, 360); -1 where none is given
+    int utcMs = -1;          //!< RMC's UTC time of day [ms]; -1 for VTG, which has none
+};
+//! True for the type letters "RMC" and "VTG", the sentences that carry the speed over ground.
+bool IsGroundSpeedSentence(std::string_view sentence);
+//! The commas a speed sentence must hold for its speed field to be whole, ended by its comma:
+//! RMC after field 7; VTG after the knots (field 5, or field 3 of the older form without unit
+//! letters, "$GPVTG,054.7,034.4,005.5,010.2"); 0 for another sentence.
+int CommasForGroundSpeed(std::string_view sentence);
+//! The speed over ground of an RMC sentence (field 7 in knots, status "A" only) or a VTG
+//! sentence (knots, or km/h where the knots field is empty; not with the mode "N", data not
+//! valid); the course from RMC field 8 or VTG field 1 (true). None where the sentence gives no
+//! whole, valid speed (an empty field, a field that is no number, one cut short).
+std::optional<GroundSpeed> ParseGroundSpeed(std::string_view sentence);
 
 //! The value of field 1 (water temperature or heading); 0 when the sentence has no comma.
 double ParseField1(std::string_view sentence);

@@ -204,10 +204,13 @@ void CKelvorPCView::OnConnect() {
 intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (!m_nmeaComSet.TakeSentence(CNMEAComSet::GpsSlot)) return 1;
     double nmeaLat = 0.0, nmeaLon = 0.0;
-    int hdop10 = 0, utcMs = -1;
-    m_nmeaComSet.GetPosition(&nmeaLat, &nmeaLon, &hdop10, &utcMs);
+    int hdop10 = 0, utcMs = -1, minuteDecimals = -1;
+    m_nmeaComSet.GetPosition(&nmeaLat, &nmeaLon, &hdop10, &utcMs, &minuteDecimals);
     uint32_t tick = 0;
     m_nmeaComSet.StoredSentence(CNMEAComSet::GpsSlot, &tick);
+    // An RMC position sentence carries the receiver's speed over ground itself.
+    if (const std::optional<nmea::GroundSpeed> ground = m_nmeaComSet.GetGroundSpeed(true))
+        m_fixTiming.NoteGroundSpeed(ground->mps, ground->courseDeg, tick, ground->utcMs);
     // A line of the receiver that brings no new fix (no position, or one refused as a jump)
     // still tells by its time when the depths read around it were sent.
     auto markTime = [&] {
@@ -232,6 +235,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     fix.attr = static_cast<int32_t>(tick);
     fix.quality = hdop10;
     fix.depth = 0.0;
+    m_fixTiming.NotePositionDecimals(minuteDecimals);
     // A fix sent again (a receiver or multiplexer repeating its last epoch) is no new fix.
     // A sentence dropped since the last new fix may have been a fix: a repeat or a refused
     // fix in between does not make up for it.
@@ -397,9 +401,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 placed.push_back(b);
         } else {
             // A pair from a boat at rest, long enough that when it moved off is unknown: its
-            // depths get no speed, most of them lay still.
+            // depths get no speed, most of them lay still. Nor do those of a pair whose speed
+            // a rounding step of the positions makes.
             live::PlacementInput in = LivePlacementFor(
-                *this, m_samplesAfter, verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
+                *this, m_samplesAfter,
+                verdict.velocityOnlyMean || verdict.velocityRounded ? std::nullopt : v, hdop10);
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
             in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs, readsSteady);
@@ -547,6 +553,17 @@ intptr_t CKelvorPCView::OnVertData(intptr_t, intptr_t) {
     } else {
         m_readoutTexts[3] = QStringLiteral("--");
     }
+    return 1;
+}
+
+intptr_t CKelvorPCView::OnSpeedData(intptr_t, intptr_t) {
+    if (!m_nmeaComSet.TakeSentence(CNMEAComSet::SpeedSlot)) return 1;
+    uint32_t tick = 0;
+    m_nmeaComSet.StoredSentence(CNMEAComSet::SpeedSlot, &tick);
+    // Sent with the receiver's fix, right before or after its position: no line of the link's
+    // own beat (NoteLine), only what the receiver says of the boat's speed.
+    if (const std::optional<nmea::GroundSpeed> ground = m_nmeaComSet.GetGroundSpeed())
+        m_fixTiming.NoteGroundSpeed(ground->mps, ground->courseDeg, tick, ground->utcMs);
     return 1;
 }
 

@@ -18,7 +18,7 @@ bool RelayFrameMessage(RelayTarget& frame, int message, intptr_t wParam, intptr_
     }
     // The sentence itself waits in the serial link object; only the notice travels.
     if (message == UWM_KVR_GPSDATA || message == UWM_KVR_VERTDATA || message == UWM_KVR_TEMPDATA ||
-        message == UWM_KVR_ENET) {
+        message == UWM_KVR_SPEEDDATA || message == UWM_KVR_ENET) {
         frame.PostToChartView(message, 0, 0);
         return true;
     }

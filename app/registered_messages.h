@@ -16,6 +16,7 @@ extern const int UWM_KVR_GPSDATA;
 extern const int UWM_KVR_VERTDATA;
 extern const int UWM_KVR_TEMPDATA;
 extern const int UWM_KVR_HEADDATA;
+extern const int UWM_KVR_SPEEDDATA;
 extern const int UWM_KVR_ENET;
 extern const int UWM_KVR_QVENETGPS;
 extern const int UWM_KVR_QVENETSONAR2D;
@@ -31,7 +32,7 @@ extern const int UWM_KVR_SDMONITOR_REC_ONOFF;
 namespace msgs {
 
 //! Every registered name of the program, in one list.
-inline constexpr std::array<const char*, 22> kNames = {
+inline constexpr std::array<const char*, 23> kNames = {
     "UWM_KVR_REDRAW",
     "UWM_KVR_SSREDRAW",
     "UWM_KVR_SETEDITPT",
@@ -42,6 +43,7 @@ inline constexpr std::array<const char*, 22> kNames = {
     "UWM_KVR_VERTDATA",
     "UWM_KVR_TEMPDATA",
     "UWM_KVR_HEADDATA",
+    "UWM_KVR_SPEEDDATA",
     "UWM_KVR_ENET",
     "UWM_KVR_QVENETGPS",
     "UWM_KVR_QVENETSONAR2D",

@@ -620,6 +620,9 @@ public:
     intptr_t OnVertData(intptr_t wParam, intptr_t lParam);
     intptr_t OnTempData(intptr_t wParam, intptr_t lParam);
     intptr_t OnHeadData(intptr_t wParam, intptr_t lParam);
+    //! The receiver's speed over ground (an RMC or VTG line beside the position sentence):
+    //! noted for the fix timing.
+    intptr_t OnSpeedData(intptr_t wParam, intptr_t lParam);
     //! Draws the newest `count` soundings of the document onto the shown map bitmap.
     void DrawLiveSounding(int count);
     //! While the program asks about its documents before it closes: the live fixes' soundings

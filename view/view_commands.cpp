@@ -400,6 +400,7 @@ const Message kMessages[] = {
     {"UWM_KVR_VERTDATA", &V::OnVertData},
     {"UWM_KVR_TEMPDATA", &V::OnTempData},
     {"UWM_KVR_HEADDATA", &V::OnHeadData},
+    {"UWM_KVR_SPEEDDATA", &V::OnSpeedData},
     {"UWM_KVR_SSREDRAW", &V::OnSsRedraw},
     {"UWM_KVR_QVENETGPS", &V::OnEnetGps},
     {"UWM_KVR_QVENETSONAR2D", &V::OnEnetSonar2D},

@@ -1343,6 +1343,89 @@ TEST(FixTiming, WithoutTimesARefusedPositionSentOnThroughAPauseThatEndsInABurstK
     }
 }
 
+TEST(FixTiming, TheReceiversSpeedOverGroundTellsAStallAndARestAtOnce) {
+    // Fixes 200 ms apart north at 3 m/s, each with the receiver's speed over ground read beside
+    // it; then its last position sent on under the running time.
+    auto north = [](int ms, double mps) { return 57.0 + mps * ms / 1000.0 / kMetresPerDegree; };
+    for (const double sog : {3.0, 0.05}) {
+        SCOPED_TRACE(sog);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 2000; ms += 200) {
+            timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+            timing.Take(TimedFix(north(ms, 3.0), 11.0, 5000 + ms), kNoon + ms);
+        }
+        for (int ms = 2200; ms <= 4000; ms += 200) {
+            // A stall re-sends the speed of its start; a boat at anchor sends about 0.
+            timing.NoteGroundSpeed(sog, 0.0, 5000 + ms, kNoon + ms);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(north(2000, 3.0), 11.0, 5000 + ms), kNoon + ms);
+            if (sog > live::FixTiming::kAnchorDriftMps) {
+                // Under way: never a rest, and nothing says where the boat is.
+                EXPECT_TRUE(v.repeat) << ms;
+                EXPECT_FALSE(v.rest) << ms;
+                EXPECT_EQ(timing.WaitingAtFlush(5000 + ms + 50, false, nullptr, 200),
+                          ms == 2200 ? live::FixTiming::Waiting::Place
+                                     : live::FixTiming::Waiting::Keep)
+                    << ms;
+            } else {
+                // Near 0: a rest from the first line.
+                EXPECT_TRUE(v.rest) << ms;
+                EXPECT_EQ(timing.WaitingAtFlush(5000 + ms + 50, false, nullptr, 200),
+                          live::FixTiming::Waiting::Place)
+                    << ms;
+            }
+        }
+        if (sog > live::FixTiming::kAnchorDriftMps) {
+            // The boat's own fix after the stall: the pair from the fix before it.
+            timing.NoteGroundSpeed(3.0, 0.0, 9200, kNoon + 4200);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(north(4200, 3.0), 11.0, 9200), kNoon + 4200);
+            EXPECT_FALSE(v.jump || v.repeat || v.longGap);
+            ASSERT_TRUE(v.velocity.has_value());
+            EXPECT_NEAR(v.velocity->north, 3.0, 0.05);
+            EXPECT_EQ(v.intervalMs, 2200);
+        }
+    }
+}
+
+TEST(FixTiming, APairOfAFewRoundingStepsStoresTheSpeedOverGroundOrNone) {
+    // A boat going 3 m/s north-east, its positions rounded to 0.0001 minute (0.19 m north,
+    // 0.10 m east at 57°): at 5 Hz one step can make a pair's speed 0.5 m/s off; at 1 Hz no more
+    // than 0.15 m/s.
+    const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
+    auto rounded = [](double degrees) { return std::round(degrees * 600000.0) / 600000.0; };
+    struct Case {
+        int stepMs;
+        bool groundSpeed;
+        bool rounded; //!< no speed of the pair's own stored
+    };
+    for (const Case c : {Case{200, false, true}, Case{200, true, true}, Case{1000, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.stepMs) + (c.groundSpeed ? " with RMC" : ""));
+        live::FixTiming timing;
+        timing.NotePositionDecimals(4);
+        int pairs = 0;
+        for (int ms = 0; ms <= 6000; ms += c.stepMs) {
+            const double metres = 3.0 * ms / 1000.0 / std::sqrt(2.0);
+            if (c.groundSpeed) timing.NoteGroundSpeed(3.0, 45.0, 5000 + ms, kNoon + ms);
+            const live::FixVerdict v = timing.Take(
+                TimedFix(rounded(57.0 + metres / kMetresPerDegree),
+                         rounded(11.0 + metres / (kMetresPerDegree * cosLat)), 5000 + ms),
+                kNoon + ms);
+            if (!v.velocity) continue;
+            ++pairs;
+            EXPECT_EQ(v.velocityRounded, c.rounded && !c.groundSpeed) << ms;
+            EXPECT_EQ(timing.VelocityHoldsAtRead(5000 + ms + 100), !v.velocityRounded) << ms;
+            if (!v.velocityRounded)
+                EXPECT_NEAR(std::hypot(v.velocity->east, v.velocity->north), 3.0, 0.3) << ms;
+            if (c.groundSpeed) {
+                EXPECT_NEAR(v.velocity->north, 3.0 / std::sqrt(2.0), 1e-9) << ms;
+                EXPECT_NEAR(v.velocity->east, 3.0 / std::sqrt(2.0), 1e-9) << ms;
+            }
+        }
+        EXPECT_GT(pairs, 4);
+    }
+}
+
 TEST(FixTiming, WholeSecondsStepsHoldTheNextFixToThemWhereNothingTimesThePairs) {
     // Whole-second stamps, 5 fixes a second, the boat at 3 m/s north; each second's first fix
     // comes after a lost sentence and each second is handed over in one burst at its end: nothing

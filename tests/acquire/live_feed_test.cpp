@@ -450,6 +450,10 @@ struct ReceiverFaultCase {
     double speed; //!< the boat's [m/s]
     //! 1.5 s into it Save As (0), or Stop Log and logging again (1); -1 nothing.
     int flush = -1;
+    //! The receiver's speed over ground sent after each fix ("RMC", "VTG"; none without). A
+    //! stall's lines carry the speed of its start, as a plotter re-sending the receiver's last
+    //! sentences does.
+    const char* groundSpeed = nullptr;
     //! The fixes stamped to the whole second ("hhmmss.00"), each second's first taken at its time.
     bool wholeSeconds = false;
 };
@@ -467,6 +471,22 @@ std::string GgaAt(double north, double east, int utcMs) {
                   "GPGGA,12%02d%02d.%02d,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
                   s / 60, s % 60, utcMs % 1000 / 10, north / kMetresPerMinute,
                   east / (kMetresPerMinute * cosLat));
+    return synthetic::NmeaSentence(body);
+}
+
+//! The receiver's speed over ground `mps` on course `courseDeg`, as an RMC (position and date
+//! left empty: the GPS sentence is GGA) or a VTG sentence, stamped `utcMs` (12:00:00 is 0).
+std::string GroundSpeedSentence(const char* kind, double mps, double courseDeg, int utcMs) {
+    char body[112];
+    const double knots = mps * 3600.0 / 1852.0;
+    if (std::string(kind) == "VTG") {
+        std::snprintf(body, sizeof body, "GPVTG,%05.1f,T,,M,%.2f,N,%.2f,K,A", courseDeg, knots,
+                      mps * 3.6);
+    } else {
+        const int s = utcMs / 1000;
+        std::snprintf(body, sizeof body, "GPRMC,12%02d%02d.%02d,A,,,,,%.2f,%05.1f,,,", s / 60,
+                      s % 60, utcMs % 1000 / 10, knots, courseDeg);
+    }
     return synthetic::NmeaSentence(body);
 }
 
@@ -494,8 +514,14 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
-            if (!(wrong && c.kind == ReceiverFaultCase::Silence))
-                Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms), tick);
+            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms), tick);
+            if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
+                Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
+        }
+        if (ms == kFromMs + 3000 && c.groundSpeed) {
+            // The receiver's speed over ground tells the stall at once: no boat at rest.
+            QCoreApplication::processEvents();
+            EXPECT_NE(view->m_readoutTexts[5], live::SpeedText(0.0, view->m_genSet.m_unitsSpeed));
         }
         if (ms == kFromMs + 1500 && c.flush == 0) {
             QCoreApplication::processEvents();
@@ -545,14 +571,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"TenHzStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"FiveHzStall4s", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
         ReceiverFaultCase{"OneHzStall4s", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0},
+        // A flush inside a stall the receiver's speed over ground tells at once: its depths
+        // wait for the boat's next fix.
+        ReceiverFaultCase{"TenHzStall4sSpeedOverGroundSaveAsInIt", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
+        ReceiverFaultCase{"FiveHzStall4sSpeedOverGroundStopLogInIt", 200, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 1, "VTG"},
+        ReceiverFaultCase{"OneHzStall4sSpeedOverGroundSaveAsInIt", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, 0, "RMC"},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
-        ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, true},
-        ReceiverFaultCase{"TwoHzWholeSecondsGlitch4sMoving37m", 500, ReceiverFaultCase::GlitchMoving, 4000, 37.0, 4.8, -1, true},
-        ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, true},
-        ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, true},
-        ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, true},
-        ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, true}),
+        ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
+        ReceiverFaultCase{"TwoHzWholeSecondsGlitch4sMoving37m", 500, ReceiverFaultCase::GlitchMoving, 4000, 37.0, 4.8, -1, nullptr, true},
+        ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true},
+        ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, nullptr, true},
+        ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true},
+        ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
@@ -585,6 +616,68 @@ TEST_F(LiveFeedTest, ABoatAtRestAfterAGlitchKeepsItsDepths) {
         ASSERT_EQ(copies.size(), 1u) << index;
         EXPECT_NEAR(MetresNorthOf57(copies.front()), 0.0, 1.0)
             << "depth sent at " << 130 + 250 * static_cast<int>(index);
+    }
+}
+
+// Positions to 0.0001 minute (0.19 m north, 0.10 m east) at 5 Hz: a pair's way is a few such
+// steps, and one step makes its speed up to 1 m/s off. A boat going 3.00 m/s north-east stores
+// the receiver's speed over ground (RMC beside each GGA) or none; at anchor, the receiver
+// wandering 2 m about it, at most what an anchored boat drifts.
+TEST_F(LiveFeedTest, PositionsToATenThousandthOfAMinuteStoreTheSpeedOverGroundOrNone) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kStopMs = 15000, kEndMs = 45000;
+    const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
+    // Going 3 m/s, slowing at 1 m/s^2 from kStopMs on, then at anchor.
+    auto way = [](int ms) {
+        const double t = std::min(ms, kStopMs + 3000) / 1000.0, stop = kStopMs / 1000.0;
+        return t <= stop ? 3.0 * t : 3.0 * stop + 3.0 * (t - stop) - 0.5 * (t - stop) * (t - stop);
+    };
+    auto speed = [](int ms) { return std::clamp(3.0 - (ms - kStopMs) / 1000.0, 0.0, 3.0); };
+    for (const bool rmc : {false, true}) {
+        SCOPED_TRACE(rmc ? "with RMC" : "GGA alone");
+        m_doc.m_soundings.RemoveAll();
+        view->m_fixTiming.Forget();
+        view->m_samplesAfterValid = 0;
+        const uint32_t base = kStart + (rmc ? 100000u : 0u);
+        int depths = 0;
+        for (int ms = 0; ms <= kEndMs; ms += 10) {
+            const uint32_t tick = base + static_cast<uint32_t>(ms);
+            if (ms % 200 == 0) {
+                // The receiver wanders 2 m about the anchor in a slow circle (0.06 m/s).
+                const double a = ms > kStopMs + 3000 ? (ms - kStopMs - 3000) / 32000.0 : 0.0;
+                const double north = way(ms) / std::sqrt(2.0) + 2.0 * std::sin(a),
+                             east = way(ms) / std::sqrt(2.0) + 2.0 * (1.0 - std::cos(a));
+                const int s = ms / 1000;
+                char body[112];
+                std::snprintf(body, sizeof body,
+                              "GPGGA,12%02d%02d.%02d,57%07.4f,N,011%07.4f,E,1,08,0.9,10.0,M,0.0,M,,",
+                              s / 60, s % 60, ms % 1000 / 10, north / kMetresPerMinute,
+                              east / (kMetresPerMinute * cosLat));
+                Read(synthetic::NmeaSentence(body), tick);
+                if (rmc) Read(GroundSpeedSentence("RMC", speed(ms), 45.0, ms), tick);
+            }
+            if (ms % 250 == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+            QCoreApplication::processEvents();
+        }
+        const QString path = m_dir.file(QStringLiteral("rounded.mvd"));
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
+        const auto saved = SavedByDepth(path);
+        EXPECT_GE(saved.size(), static_cast<size_t>(depths - 1));
+        int withSpeed = 0;
+        for (const auto& [index, copies] : saved) {
+            ASSERT_EQ(copies.size(), 1u) << index;
+            const int sentAt = 130 + 250 * static_cast<int>(index);
+            const double stored = std::hypot(copies.front().velEast, copies.front().velNorth);
+            if (sentAt > 2000 && sentAt < kStopMs) {
+                // Going 3.00 m/s: its speed within 10 %, or none.
+                if (stored != 0.0) EXPECT_NEAR(stored, 3.0, 0.3) << "depth sent at " << sentAt;
+                withSpeed += stored != 0.0;
+            } else if (sentAt > kStopMs + 3000) {
+                EXPECT_LE(stored, 0.1) << "depth sent at " << sentAt; // at most a drift's
+            }
+        }
+        // The receiver's own speed is stored where it sends it.
+        if (rmc) EXPECT_GT(withSpeed, 40);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -455,4 +456,88 @@ TEST(NmeaPosition, TheFixCarriesItsUtcTimeOfDayInMilliseconds) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(nmea::ParsePosition(c.sentence, c.kind).utcMs, c.utcMs) << c.sentence;
+}
+
+TEST(NmeaPosition, TheFixTellsTheDecimalsItsMinutesAreRoundedTo) {
+    using nmea::PositionKind;
+    EXPECT_EQ(nmea::ParsePosition(Sentence("GPGGA,1,5712.3456,N,01158.123456,E,1,08,1.2,5,M,,,,"),
+                                  PositionKind::Gga)
+                  .minuteDecimals,
+              4);
+    EXPECT_EQ(nmea::ParsePosition(Sentence("GPRMC,1,A,3751.65,S,14507.361,E,0,0,130970,,"),
+                                  PositionKind::Rmc)
+                  .minuteDecimals,
+              2);
+    EXPECT_EQ(nmea::ParsePosition(Sentence("GPGLL,4916,N,12311.12,W,225444,A"), PositionKind::Gll)
+                  .minuteDecimals,
+              0);
+    // No fix, no rounding.
+    EXPECT_EQ(nmea::ParsePosition(Sentence("GPGGA,1,5712.3456,N,01158.1234,E,0,08,1.2,5,M,,,,"),
+                                  PositionKind::Gga)
+                  .minuteDecimals,
+              -1);
+}
+
+TEST(NmeaGroundSpeed, RmcAndVtgInKnotsOrKilometresAnHourAndWhatGivesNone) {
+    constexpr double kKnot = 1852.0 / 3600.0;
+    struct Case {
+        std::string sentence;
+        double mps;       //!< -1: none
+        double courseDeg; //!< -1: none
+        int utcMs;
+    };
+    const Case cases[] = {
+        {Sentence("GPRMC,123519.5,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"),
+         22.4 * kKnot, 84.4, ((12 * 60 + 35) * 60 + 19) * 1000 + 500},
+        {Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,0.1,,230394,,"), 0.1 * kKnot, -1,
+         ((12 * 60 + 35) * 60 + 19) * 1000},
+        // Status V: no valid solution; an empty speed; a speed that is no number.
+        {Sentence("GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,,"), -1, -1, -1},
+        {Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,,084.4,230394,,"), -1, -1, -1},
+        {Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,2x.4,084.4,230394,,"), -1, -1, -1},
+        // Cut short inside the speed (the checksum ignored): "022" may be 022.4.
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022", -1, -1, -1},
+        {Sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"), 5.5 * kKnot, 54.7, -1},
+        // Knots missing: the kilometres an hour.
+        {Sentence("GPVTG,,T,,M,,N,010.8,K,A"), 3.0, -1, -1},
+        {Sentence("GPVTG,054.7,T,034.4,M,,N,,K,A"), -1, -1, -1},
+        // Mode N: data not valid.
+        {Sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,N"), -1, -1, -1},
+        // The older form without unit letters, its km/h ended by the checksum.
+        {Sentence("GPVTG,054.7,034.4,005.5,010.2"), 5.5 * kKnot, 54.7, -1},
+        {Sentence("GPVTG,054.7,034.4,,010.8"), 3.0, 54.7, -1},
+        {Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,1.2,5,M,,,,"), -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const std::optional<nmea::GroundSpeed> g = nmea::ParseGroundSpeed(c.sentence);
+        ASSERT_EQ(g.has_value(), c.mps >= 0) << c.sentence;
+        if (!g) continue;
+        EXPECT_NEAR(g->mps, c.mps, 1e-9) << c.sentence;
+        EXPECT_NEAR(g->courseDeg, c.courseDeg, 1e-9) << c.sentence;
+        EXPECT_EQ(g->utcMs, c.utcMs) << c.sentence;
+    }
+    EXPECT_EQ(nmea::CommasForGroundSpeed("$GPRMC,1"), 8);
+    EXPECT_EQ(nmea::CommasForGroundSpeed("$GPVTG,054.7,T,034.4,M,005.5,N"), 6);
+    EXPECT_EQ(nmea::CommasForGroundSpeed("$GPVTG,054.7,034.4,005.5,010.2"), 4);
+    EXPECT_EQ(nmea::CommasForGroundSpeed("$GPGGA,1"), 0);
+}
+
+TEST(NmeaComSet, AnRmcOrVtgBesideTheGpsSentenceIsTheSpeedOverGroundAnRmcGpsSentenceCarriesItsOwn) {
+    CNMEAComSet set; // GPSSent "INGGA"
+    const std::string rmc = Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,005.0,090.0,230394,,");
+    const std::string vtg = Sentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A");
+    EXPECT_EQ(set.Recognise(rmc), 1u << CNMEAComSet::SpeedSlot);
+    EXPECT_EQ(set.Recognise(vtg), 1u << CNMEAComSet::SpeedSlot);
+    set.StoreSentence(CNMEAComSet::SpeedSlot, vtg);
+    ASSERT_TRUE(set.GetGroundSpeed().has_value());
+    EXPECT_NEAR(set.GetGroundSpeed()->mps, 5.5 * 1852.0 / 3600.0, 1e-9);
+    set.StoreSentence(CNMEAComSet::GpsSlot, rmc);
+    EXPECT_FALSE(set.GetGroundSpeed(true).has_value()); // the GPS sentence is GGA
+
+    set.m_gpsSent = QStringLiteral("INRMC");
+    EXPECT_EQ(set.Recognise(rmc), 1u << CNMEAComSet::GpsSlot);
+    EXPECT_EQ(set.Recognise(vtg), 1u << CNMEAComSet::SpeedSlot);
+    ASSERT_TRUE(set.GetGroundSpeed(true).has_value());
+    EXPECT_NEAR(set.GetGroundSpeed(true)->mps, 5.0 * 1852.0 / 3600.0, 1e-9);
+    EXPECT_NEAR(set.GetGroundSpeed(true)->courseDeg, 90.0, 1e-9);
 }

@@ -24,6 +24,8 @@ void Sentence(CNMEAComSet& link, std::string_view line) {
                             nmea::PositionKind::Gll, nmea::PositionKind::None})
         nmea::ParsePosition(line, kind);
     nmea::ParseField1(line);
+    nmea::CommasForGroundSpeed(line);
+    if (const auto speed = nmea::ParseGroundSpeed(line); speed && !(speed->mps >= 0.0)) std::abort();
     nmea::NmeaFieldToDoubleChecked(line);
     nmea::IsHeadingSentence(line, false);
     nmea::IsTemperatureSentence(line);
@@ -54,5 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link.GetDepth();
     link.GetTemperature();
     link.GetHeading();
+    link.GetGroundSpeed();
+    link.GetGroundSpeed(true);
     return 0;
 }
