@@ -796,7 +796,11 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     stalled.m_groundSpeed = m_groundSpeed;
     stalled.m_minuteDecimals = m_minuteDecimals;
     const Seen before = stalled.m_previous;
-    const int64_t sinceBefore = AgeMs(before, cur);
+    // As the gap rule measures a pair: the shorter of its stamps and its reads (whole seconds
+    // leave a second open either way).
+    const int64_t byReads = FixTimingTickInterval(before.tick, cur.tick);
+    const int64_t byTime = AgeMs(before, cur);
+    const int64_t sinceBefore = byTime >= 0 && byReads >= 0 ? std::min(byTime, byReads) : byTime;
     // A stall is the receiver's last position sent on while the boat goes on: not at a track
     // start nothing confirmed (the first fix after a silence, the boat lying there since),
     // whose refused jumps may agree by chance with the fix that ends the rest.

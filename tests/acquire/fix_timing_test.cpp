@@ -1565,3 +1565,29 @@ TEST(FixTiming, TwoJumpsAgreeingByChanceEndNoRestAtATrackStartAfterASilence) {
     EXPECT_FALSE(second.restartFrom.has_value());
     EXPECT_FALSE(second.stallEnded);
 }
+
+TEST(FixTiming, AChanceJumpAmongAHeldRunsFixesHidesNoRun) {
+    // Stamps to the hundredth, 5 fixes a second, the boat at 3 m/s north. From 10 s the receiver
+    // puts it 30 m east, moving with it, for good (the boat is there: the track was off), and at
+    // 11 s one fix lies a kilometre off by chance. The run goes on past that jump: it outlasts a
+    // glitch 5 s after its first fix, and the track starts anew there.
+    auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    int restartAt = -1;
+    double restartLat = 0.0;
+    for (int ms = 0; ms <= 17000 && restartAt < 0; ms += 200) {
+        const double east = ms >= 10000 ? (ms == 11000 ? 1000.0 : 30.0) : 0.0;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(ms), 11.0 + east / eastDegree, 5000 + ms), kNoon + ms);
+        if (ms < 10000) {
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+        }
+        if (v.restartFrom) {
+            restartAt = ms;
+            restartLat = v.restartFrom->lat;
+        }
+    }
+    EXPECT_EQ(restartAt, 15000);
+    EXPECT_NEAR(restartLat, lat(10000), 1e-9);
+}

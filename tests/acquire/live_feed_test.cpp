@@ -612,7 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"TwoHzWholeSecondsGlitch4sMoving37m", 500, ReceiverFaultCase::GlitchMoving, 4000, 37.0, 4.8, -1, nullptr, true},
         ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true},
         ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, nullptr, true},
-        ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true}),
+        ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true},
+        ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
