@@ -18,6 +18,21 @@ constexpr double kStepRoundingMetres = 0.05;
 //! makes one twice as long), beyond a receiver's jitter from fix to fix [m].
 constexpr double kEvenStepShare = 0.25;
 constexpr double kStepJitterMetres = 0.2;
+//! A clock step shows in the positions only as a miss beyond the receiver's metre of jitter and
+//! half the way (of the pair, or of a second) the last speed makes: less is a boat speeding up
+//! or slowing down.
+constexpr double kClockMissMetres = 1.0;
+constexpr double kClockMissShare = 0.5;
+//! A second more explains a whole-second pair only where it leaves a quarter of the miss, or
+//! less, that the stamps leave.
+constexpr double kSecondMoreExplains = 4.0;
+//! A second's time sent for about two seconds: its fixes read over, or moving as far as, half
+//! as long again as a second's fixes take.
+constexpr double kHalfAgain = 1.5;
+//! Most of a second: a fix a second after the one of its time on a link sending one a second.
+constexpr double kMostOfASecond = 0.75;
+//! Slower than this [m/s] the way tells no time.
+constexpr double kSlowestToTellMps = 0.5;
 
 //! From one UTC time of day to another [ms], across midnight; negative when `b` is earlier.
 int64_t FixTimingStampInterval(int a, int b) {
@@ -94,14 +109,15 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     const double stampMiss = MissMetres(from, to, stampMs);
     const double speed = std::hypot(m_velocity.east, m_velocity.north);
     const double expected = speed * static_cast<double>(stampMs) / 1000.0;
-    const bool farOff = stampMiss > 1.0 + 0.5 * expected;
+    const bool farOff = stampMiss > kClockMissMetres + kClockMissShare * expected;
     // Whole seconds: a clock stepped back a second, the fix of the second it sent twice lost
     // or a silence hiding the step, leaves a pair a second longer than stamped, whatever a
     // burst made of the reads: off by a second's way, however long the pair. Held only
     // against the speed the pair before gave (a boat gathering speed since an older one goes
     // further too).
-    if (!m_fineStamps && stampMiss > 1.0 + 0.5 * speed && VelocityGivenAt(from) &&
-        4.0 * MissMetres(from, to, stampMs + 1000) < stampMiss)
+    if (!m_fineStamps && stampMiss > kClockMissMetres + kClockMissShare * speed &&
+        VelocityGivenAt(from) &&
+        kSecondMoreExplains * MissMetres(from, to, stampMs + 1000) < stampMiss)
         return true;
     // Whole seconds step by a second: reads less than half a second off the stamps show a
     // fix read late, no clock (a boat gathering speed goes further than the last speed).
@@ -470,15 +486,16 @@ bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
     if (count < 2 || usual <= 0 || 2 * count < 3 * usual || count <= m_fullGroupSize)
         return false;
     const int64_t span = FixTimingTickInterval(m_groupStart.tick, last.tick);
-    if (span * count >= 3 * (count - 1) * 1000 / 2) return true;
+    if (static_cast<double>(span * count) >= kHalfAgain * static_cast<double>((count - 1) * 1000))
+        return true;
     // Read together out of a burst: the way the group's fixes cover at the boat's last speed.
-    return WayTakesAtLeast(m_groupStart, last, 1.5 * (count - 1) / count);
+    return WayTakesAtLeast(m_groupStart, last, kHalfAgain * (count - 1) / count);
 }
 
 bool FixTiming::WayTakesAtLeast(const Seen& from, const Seen& to, double seconds) const {
     if (!VelocityRecentAt(from)) return false;
     const double speed = std::hypot(m_velocity.east, m_velocity.north);
-    if (speed < 0.5) return false; // too slow to tell
+    if (speed < kSlowestToTellMps) return false;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) >=
            speed * seconds;
 }
@@ -486,9 +503,9 @@ bool FixTiming::WayTakesAtLeast(const Seen& from, const Seen& to, double seconds
 bool FixTiming::SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readMs,
                                 bool prevReadInBurst) const {
     if (m_fullGroupSize != 1 || m_sharedStamp) return false;
-    if (!prevReadInBurst && readMs * 4 >= 3 * 1000) return true;
+    if (!prevReadInBurst && static_cast<double>(readMs) >= kMostOfASecond * 1000.0) return true;
     // Read closer (a burst held the first back): the way between them at the boat's last speed.
-    return WayTakesAtLeast(prev, cur, 0.75);
+    return WayTakesAtLeast(prev, cur, kMostOfASecond);
 }
 
 void FixTiming::NoteReadOffset(const Seen& cur, bool relearn) {
