@@ -862,9 +862,15 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // fix's position again is the receiver back where the boat lies: a fix that
             // starts the track anew, as any first fix after a silence. An older position, or
             // a multiplexer's re-stamp whose next fix refuses it, is none of the boat's.
+            // A stall's lines (the speed over ground saying the boat is under way) keep the
+            // receiver from a silence too: its last position sent on is the stall going on.
             const int64_t sinceAlive = AgeMs(m_alive, cur);
+            const int64_t sinceStallLine = m_stallLineSincePrevious ? AgeMs(m_stallLine, cur) : -1;
+            auto withinGap = [](int64_t ms) {
+                return ms >= 0 && ms < static_cast<int64_t>(kMaxFixGapMs);
+            };
             const bool afterSilence =
-                m_havePrevious && !(sinceAlive >= 0 && sinceAlive < static_cast<int64_t>(kMaxFixGapMs)) &&
+                m_havePrevious && !withinGap(sinceAlive) && !withinGap(sinceStallLine) &&
                 (utcMs < 0 || m_alive.utcMs < 0 || FixTimingStampInterval(m_alive.utcMs, utcMs) > 0);
             if (afterSilence &&
                 FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),

@@ -606,6 +606,9 @@ INSTANTIATE_TEST_SUITE_P(
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
         ReceiverFaultCase{"FiveHzStall8sBoatGathersSpeedAfterIt", 200, ReceiverFaultCase::Stall,
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
+        // Longer than the gap rule: the speed over ground's stall lines keep the receiver from
+        // a silence, and the stall's position sent on is no fix after one.
+        ReceiverFaultCase{"FiveHzStall8sSpeedOverGround", 200, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
         ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
