@@ -287,6 +287,18 @@ bool FixTiming::ContinuesHeldRun(const Seen& cur) const {
     return HeldRunGoingOnTo(cur) >= 0;
 }
 
+bool FixTiming::RunSentWithinGap(const Seen& cur) const {
+    for (int k = m_refusedSpent; k < m_refusedCount; ++k) {
+        const int64_t since = AgeMs(m_refused[k], cur);
+        const Seen& first = m_refusedRun[k];
+        const bool ofARun = first.tick != m_refused[k].tick || first.utcMs != m_refused[k].utcMs;
+        if (!m_refusedRepeat[k] && ofARun && since >= 0 &&
+            since < static_cast<int64_t>(kMaxFixGapMs))
+            return true;
+    }
+    return false;
+}
+
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
     return m_startOpen || AgeMs(m_refusedRun[k], cur) >= kGlitchMs;
 }
@@ -786,8 +798,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // Off a confirmed track, at the first fix of the run it ended (one that outlasted a
         // glitch).
         const int64_t sinceRun = AgeMs(m_refusedRun[k], cur);
-        const bool fromRun = !m_startOpen && !m_refusedRepeat[k] && sinceRun > 0 &&
-                             sinceRun < static_cast<int64_t>(kMaxFixGapMs);
+        const bool fromRun = !m_startOpen && !m_refusedRepeat[k] && sinceRun > 0;
         const Seen startAt = fromRun ? m_refusedRun[k] : from;
         std::vector<ReplayedFix> replayed;
         const CKvrData start = RestartAlongRun(startAt, replayed);
@@ -1008,8 +1019,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const Seen runFrom = m_refusedRun[runK];
         const int64_t sinceRun = AgeMs(runFrom, cur);
         if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
-            sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
+            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0) {
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
@@ -1284,8 +1294,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // fixes after it, and only its position is remembered (sent again, it is a repeat). After
     // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
     // fix's position on since, the boat was there then: from there too.
+    // While the receiver sends a held run, it is not silent: past the gap rule a fix the track
+    // cannot reach is a jump there too, no track start.
     const bool aliveSince = alive.tick != prev.tick || alive.utcMs != prev.utcMs;
-    if (!verdict.longGap &&
+    if ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
         (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
          !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||
          !beforeThis.TrackReaches(prev, cur))) {
@@ -1306,10 +1318,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // confirmed track), and the pair is timed from there.
             const FixTiming refusing = *this;
             const int64_t sinceRun = AgeMs(m_refusedRun[k], cur);
-            const Seen startAt =
-                !m_startOpen && sinceRun >= 0 && sinceRun < static_cast<int64_t>(kMaxFixGapMs)
-                    ? m_refusedRun[k]
-                    : from;
+            // However long ago the run began: each of its fixes followed the one before within
+            // the gap rule, and the track takes them pair by pair.
+            const Seen startAt = !m_startOpen && sinceRun >= 0 ? m_refusedRun[k] : from;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
