@@ -364,7 +364,7 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
-    return !m_track.velocityRounded &&
+    return !m_track.velocityRounded && !m_track.velocityOnlyMean &&
            VelocityHoldsAfter(FixTimingTickInterval(m_track.velocityAt.tick, tick));
 }
 
@@ -396,7 +396,8 @@ double FixTiming::RoundingMetres(const Seen& at, const Velocity* along) const {
 }
 
 std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
-    if (!m_track.haveVelocity || m_track.velocityRounded || m_track.slowingMps2 <= 0.0)
+    if (!m_track.haveVelocity || m_track.velocityRounded || m_track.velocityOnlyMean ||
+        m_track.slowingMps2 <= 0.0)
         return std::nullopt;
     return Slowing{m_track.slowingMps2, m_track.velocitySpanMs};
 }
@@ -737,6 +738,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_track.velocitySpanMs = 0; // at rest now
     m_track.slowingMps2 = 0.0;
     m_track.velocityRounded = false;
+    m_track.velocityOnlyMean = false;
     verdict.rest = true;
     verdict.velocity = Velocity{};
     verdict.intervalMs = sincePrevious > 0 && sincePrevious < static_cast<int64_t>(kMaxFixGapMs)
@@ -1518,17 +1520,17 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 verdict.velocityRounded = m_track.velocityRounded = true;
             }
         }
-        // From a boat at rest over more than a fix step, by the stamps or by the reads (a
-        // clock stepped back in the rest stamps the pair a second short): when it moved off
-        // is unknown.
-        verdict.velocityOnlyMean =
-            prevAtRest && std::max(m_track.velocitySpanMs, readMs) > kLongestFixStepMs;
+        // From a boat at rest: when it moved off is unknown, and a receiver that stalled while
+        // the boat drifted on (its way since the rest's first line all made in this pair) sends
+        // the same lines. Nothing tells the two apart: no speed of its depths, nor of later ones.
+        verdict.velocityOnlyMean = m_track.velocityOnlyMean = prevAtRest;
     } else {
         // Only over a pair no longer than the hold: a boat that lay still for seconds under
         // repeats of its position, or a long gap, had another speed by the pair's end.
         // Nor once a second's time ran long: its stamps tell less time than went by.
         verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && !secondRunsLong &&
-                                    !m_track.velocityRounded && VelocityRecentAt(prev) &&
+                                    !m_track.velocityRounded && !m_track.velocityOnlyMean &&
+                                    VelocityRecentAt(prev) &&
                                     pairMs >= 0 && pairMs <= kVelocityHoldMs;
     }
     return verdict;

@@ -25,9 +25,9 @@ struct FixVerdict {
     //! No velocity of its own, but the last velocity was given at most kVelocityHoldMs before
     //! the previous fix: it is still the boat's, for the depths read since.
     bool lastVelocityHolds = false;
-    //! With `velocity`: the pair began at a boat at rest and took longer than
-    //! kLongestFixStepMs, by its stamps or its reads. When the boat moved off is unknown: the mean over the pair is no speed
-    //! of the depths read in it (the read-outs take it all the same).
+    //! With `velocity`: the pair began at a boat at rest. When the boat moved off is unknown,
+    //! and a receiver that stalled while the boat drifted on sends the same lines: the mean over
+    //! the pair is no speed of the depths read in it (the read-outs take it all the same).
     bool velocityOnlyMean = false;
     //! With `velocity`: the pair's way is so few steps of the positions' last digit that one
     //! rounding step makes its speed more than kStoredSpeedShare off, and no speed over ground of
@@ -423,6 +423,9 @@ private:
         //! The last velocity was a few rounding steps' own, no speed over ground standing in
         //! (`FixVerdict::velocityRounded`): it holds for no depth after it either.
         bool velocityRounded = false;
+        //! The last velocity is the mean over a pair out of a rest (`FixVerdict::velocityOnlyMean`):
+        //! it holds for no depth after it either.
+        bool velocityOnlyMean = false;
         //! The last line of a stall the speed over ground told since the last new fix: it keeps
         //! the receiver from a silence (the gap rule), nothing more.
         Seen stallLine;

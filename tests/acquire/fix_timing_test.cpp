@@ -1056,7 +1056,9 @@ TEST(FixTiming, APairLongerThanAFixStepFromABoatAtRestGivesOnlyAMeanNoSpeedOfIts
     // One fix a second stamped to the hundredth; the boat lies still from 0 to 8 s, then moves
     // north at 2 m/s. Where the fixes of 5-7 s are lost, the pair from the rest at 4 s to 8.5 s
     // gives a mean of 0.2 m/s: when the boat moved off nobody knows, and most of the depths
-    // read in it lay still. A pair of one second from the rest gives its speed as ever.
+    // read in it lay still. A pair of half a second from the rest gives the read-outs its speed,
+    // but its depths none either: a receiver that stalled while the boat drifted on, all the
+    // drift's way in that pair, sends the same lines.
     auto lat = [&](int ms) {
         return 57.0 + 2.0 * std::max(ms - 8000, 0) / 1000.0 / kMetresPerDegree;
     };
@@ -1072,7 +1074,8 @@ TEST(FixTiming, APairLongerThanAFixStepFromABoatAtRestGivesOnlyAMeanNoSpeedOfIts
             if (ms == 8500) {
                 ASSERT_TRUE(restSeen);
                 ASSERT_TRUE(v.velocity.has_value());
-                EXPECT_EQ(v.velocityOnlyMean, lost);
+                EXPECT_TRUE(v.velocityOnlyMean);
+                EXPECT_FALSE(timing.VelocityHoldsAtRead(5000 + ms + 100));
                 if (!lost) {
                     EXPECT_NEAR(v.velocity->north, 2.0, 0.1);
                 }

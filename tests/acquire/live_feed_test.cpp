@@ -617,6 +617,10 @@ INSTANTIATE_TEST_SUITE_P(
         // rounding step makes gives its depths no speed there either.
         ReceiverFaultCase{"FiveHzStall8sPositionsToATenThousandthOfAMinute", 200,
                           ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, nullptr, false, 0.0, 4},
+        // The boat drifting: the stall looks like a rest, and its end like a move off from it
+        // (all the drift's way in one pair). Nothing tells the two apart: that pair's depths
+        // get no speed.
+        ReceiverFaultCase{"OneHzStall4sBoatDrifting", 1000, ReceiverFaultCase::Stall, 4000, 0.0, 0.06},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
         ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
