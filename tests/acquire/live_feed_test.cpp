@@ -1737,6 +1737,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     const QString exitPath = m_dir.file(QStringLiteral("exit.mvd"));
     enum { kRunning, kSavedBeforeExit, kExited } exitState = kRunning;
     bool exitCounts = false;
+    int exitedAt = -1;
     int depthsAtSave = 0;
     auto exitNow = [&](int now) {
         if (g.exitAt < 0 || exitState == kExited || now < g.exitAt) return false;
@@ -1753,6 +1754,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         if (exitState == kSavedBeforeExit && depthsRead == depthsAtSave) return false;
         exitState = kExited;
+        exitedAt = now;
         platform::ScriptedPrompts& prompts = m_services->m_prompts;
         prompts.SetWhileShown([&](const platform::ScriptedPrompts::Shown&) {
             // The link goes on while the question is up.
@@ -1988,6 +1990,29 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                 openStart = -1;
         }
     }
+    // Exit less than a glitch's length after a stall past the gap rule ended: the boat's fixes
+    // after it are held, as a glitch after a rest would be (a receiver sending a boat at rest,
+    // then positions that move as a boat moves, sends the same lines), and the depths read from
+    // the fix before the stall on lie either at the rest or along those fixes. Nothing places
+    // them: they may be counted.
+    auto heldAtExit = [&](const Depth& d) {
+        if (exitedAt < 0 || d.before < 0) return false;
+        for (const auto& stall : g.stalls) {
+            int before = -1, after = -1;
+            for (size_t k = 0; k < fixes.size(); ++k) {
+                if (fixes[k].at < stall.first) before = static_cast<int>(k);
+                if (after < 0 && fixes[k].at >= stall.second && fixes[k].read)
+                    after = static_cast<int>(k);
+            }
+            if (before < 0 || after < 0) continue;
+            const int from = fixes[static_cast<size_t>(before)].at;
+            const int resumed = fixes[static_cast<size_t>(after)].at;
+            if (resumed - from >= static_cast<int>(live::kMaxFixGapMs) &&
+                exitedAt < resumed + live::FixTiming::kGlitchMs && d.at >= from)
+                return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -1999,6 +2024,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
+        if (heldAtExit(d)) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
