@@ -291,6 +291,38 @@ bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
     return m_startOpen || AgeMs(m_refusedRun[k], cur) >= kGlitchMs;
 }
 
+bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
+    // A stall looks like a rest until it ends: the track goes on from the fix before it.
+    const FixTiming& track = m_beforeRest ? *m_beforeRest : *this;
+    if (!track.m_havePrevious) return true;
+    const Seen& from = track.m_previous;
+    double speed = 0.0;
+    if (track.m_haveVelocity) {
+        speed = std::hypot(track.m_velocity.east, track.m_velocity.north);
+    } else if (track.m_stepSpeedMps >= 0.0 && track.m_stepAt.tick == from.tick &&
+               track.m_stepAt.utcMs == from.utcMs) {
+        speed = track.m_stepSpeedMps;
+    } else {
+        // No speed: the track's last step, taken over no less time than its stamps leave
+        // (and no more than a fix step), and what the boat gathered over it.
+        const Seen& before = track.m_movedFrom;
+        if (track.m_movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0) return true;
+        const int64_t stampMs = FixTimingStampInterval(before.utcMs, from.utcMs);
+        const int64_t open = track.StampsExact() ? kFineStampMs : 1000;
+        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return true;
+        auto fastestBy = [&](double s) {
+            return track.m_movedIntoMetres / s + kGatherMps2 * s / 2.0;
+        };
+        speed = std::max(fastestBy(static_cast<double>(stampMs - open) / 1000.0),
+                         fastestBy(static_cast<double>(stampMs + open) / 1000.0));
+    }
+    const double seconds = static_cast<double>(track.LongestBetween(from, to)) / 1000.0;
+    const double reach =
+        speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
+           reach;
+}
+
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
     int64_t longestMs = 0;
     if (from.utcMs < 0 || to.utcMs < 0) {
@@ -419,10 +451,18 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     const int64_t since =
         FixTimingTickInterval(aliveThere ? m_alive.tick : m_previous.tick, newestTick);
     // A stall's lines say nothing of the boat, but that the receiver is no silent one.
-    const int64_t sinceLine =
+    int64_t sinceLine =
         m_stallLineSincePrevious
             ? std::min(since, FixTimingTickInterval(m_stallLine.tick, newestTick))
             : since;
+    // Nor is a receiver that sends a held run silent: the run may yet start the track.
+    bool runHeld = false;
+    for (int k = m_refusedSpent; k < m_refusedCount; ++k) {
+        const int64_t sinceRefused = FixTimingTickInterval(m_refused[k].tick, newestTick);
+        if (m_refusedRepeat[k] || sinceRefused < 0) continue;
+        runHeld = true;
+        sinceLine = std::min(sinceLine, sinceRefused);
+    }
     if (sinceLine >= static_cast<int64_t>(kMaxFixGapMs)) {
         // A silence: what was read while the receiver still sent that fix's position lies
         // there, as the next fix after the silence would place it; not at a track start
@@ -435,10 +475,6 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // apart than kLongestFixStepMs): the next fix places them, the link running; the link
     // stopping, nothing does.
     // (Depths read while it was held: those read before it began lie before it.)
-    bool runHeld = false;
-    for (int k = m_refusedSpent; k < m_refusedCount; ++k)
-        runHeld = runHeld || (!m_refusedRepeat[k] &&
-                              FixTimingTickInterval(m_refused[k].tick, newestTick) >= 0);
     // The receiver is silent once the next fix was due (a period on, read as late as reads
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
@@ -1001,9 +1037,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         };
         const Seen runFrom = m_refusedRun[runK];
         const int64_t sinceRun = AgeMs(runFrom, cur);
-        if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
-            sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
+        const bool pastGapRule = gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
+                                 AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs);
+        // A silence says nothing of which is the boat's: a run younger than a glitch stays
+        // held past the gap rule, and a fix it does not reach starts the track after the
+        // silence (the run was a glitch).
+        if (pastGapRule && !RunOutlastsGlitch(runK, cur) && !TrackBeforeSilenceReaches(runFrom)) {
+            KeepRefused(cur);
+            FixVerdict jump;
+            jump.jump = true;
+            return jump;
+        }
+        if (pastGapRule && sinceRun > 0) {
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
@@ -1023,6 +1068,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_previous = m_alive = cur;
     m_movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
+    m_movedFrom = prev;
     m_aliveSincePrevious = false;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
     // The previous fix was read right after the one before it: a burst or a backlog handed it

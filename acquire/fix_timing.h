@@ -282,6 +282,11 @@ private:
     //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
     //! a track (a track start nothing confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
+    //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
+    //! at rest since: a stall looks like one), at its last speed (else the step to it over the
+    //! least time its stamps leave) and what a boat gathers over the time between, the boat
+    //! reaches `to`. True where nothing tells the track's speed.
+    bool TrackBeforeSilenceReaches(const Seen& to) const;
     //! No faster than kMaxBoatSpeed, a boat goes from `from` to `to` within `ms`.
     static bool BoatGoesIn(const Seen& from, const Seen& to, int64_t ms);
     //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from
@@ -409,6 +414,7 @@ private:
     //! How far the last new fix lay from the one before it [m] (0 at a track's first fix and at
     //! a rest): more than kStillMetres, and its position is at rest only when sent on twice.
     double m_movedIntoMetres = 0;
+    Seen m_movedFrom; //!< the fix the last new fix was reached from
     bool m_stillShared = false; //!< two lines of the count came under one time
     //! The read of the link's last line (a GPS line, whatever it was, or another, `NoteLine`),
     //! and whether the line before this fix came within kBurstReadMs of it (a burst).
