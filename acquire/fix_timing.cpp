@@ -194,8 +194,22 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // Stamps that tell when their fixes were taken give it to a tenth of a second; a whole
     // second's fixes may be taken anywhere in it. One time at two positions may be a second's
     // time sent for two by a clock stepped back; a time going back shows in the reads.
-    return std::max(readMs, stampMs + (stampMs == 0 ? 1000 : 0) +
-                                (StampsExact() ? kFineStampMs : 1000));
+    const int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) +
+                             (StampsExact() ? kFineStampMs : 1000);
+    // A whole-second receiver whose seconds hold as many fixes each takes them a period apart
+    // from its second's start (a receiver keeps its rate): the last new fix, the count-th of
+    // its second at least, lies that many periods into it, and a second's fix no further in
+    // than its last; each a little late at most.
+    const int held = m_seconds.stableGroupSize;
+    if (!StampsExact() && held > 1 && held == m_seconds.fullGroupSize && stampMs <= 1000 &&
+        from.tick == m_track.previous.tick && from.utcMs == m_track.previous.utcMs) {
+        const int64_t periodMs = 1000 / held;
+        const int64_t periodsOn = std::max(held - m_seconds.groupCount, stampMs == 0 ? 1 : 0);
+        const int64_t byPeriods = stampMs + periodsOn * periodMs +
+                                  static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
+        return std::max(readMs, std::min(byStamps, byPeriods));
+    }
+    return std::max(readMs, byStamps);
 }
 
 std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {

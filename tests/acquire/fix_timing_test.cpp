@@ -1641,3 +1641,23 @@ TEST(FixTiming, AGlitchRunAfterASilenceStaysHeldPastTheGapRuleUntilItOutlastsAGl
         EXPECT_TRUE(trueFixTaken);
     }
 }
+
+TEST(FixTiming, WholeSecondsOfAsManyFixesEachHoldTheNextFixToTheReceiversPeriod) {
+    // Stamps to the whole second, 5 fixes a second taken at its start and a period apart, the
+    // boat at 2.5 m/s north. From 4 s for 2.5 s the receiver puts it 20 m east, moving with it:
+    // its second's stamp leaves up to two seconds between the last fix of a second and the next
+    // one, but the receiver took that one a period after it. No glitch fix is the track's.
+    auto lat = [&](int ms) { return 57.0 + 2.5 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    for (int ms = 0; ms < 6500; ms += 200) {
+        const bool glitch = ms >= 4000;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(ms), 11.0 + (glitch ? 20.0 / eastDegree : 0.0), 5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch)
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+        else
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+    }
+}
