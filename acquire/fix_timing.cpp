@@ -194,8 +194,22 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // Stamps that tell when their fixes were taken give it to a tenth of a second; a whole
     // second's fixes may be taken anywhere in it. One time at two positions may be a second's
     // time sent for two by a clock stepped back; a time going back shows in the reads.
-    return std::max(readMs, stampMs + (stampMs == 0 ? 1000 : 0) +
-                                (StampsExact() ? kFineStampMs : 1000));
+    const int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) +
+                             (StampsExact() ? kFineStampMs : 1000);
+    // A whole-second receiver whose seconds hold as many fixes each takes them a period apart
+    // from its second's start (a receiver keeps its rate): the last new fix, the count-th of
+    // its second at least, lies that many periods into it, and a second's fix no further in
+    // than its last; each a little late at most.
+    const int held = m_seconds.stableGroupSize;
+    if (!StampsExact() && held > 1 && held == m_seconds.fullGroupSize && stampMs <= 1000 &&
+        from.tick == m_track.previous.tick && from.utcMs == m_track.previous.utcMs) {
+        const int64_t periodMs = 1000 / held;
+        const int64_t periodsOn = std::max(held - m_seconds.groupCount, stampMs == 0 ? 1 : 0);
+        const int64_t byPeriods = stampMs + periodsOn * periodMs +
+                                  static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
+        return std::max(readMs, std::min(byStamps, byPeriods));
+    }
+    return std::max(readMs, byStamps);
 }
 
 std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {
@@ -337,6 +351,36 @@ bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
     return m_track.startOpen || AgeMs(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
+bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
+    // A stall looks like a rest until it ends: the track goes on from the fix before it.
+    const Track& track = m_held.beforeRest ? m_held.beforeRest->m_track : m_track;
+    if (!track.havePrevious) return true;
+    const Seen& from = track.previous;
+    double speed = 0.0;
+    if (track.haveVelocity) {
+        speed = std::hypot(track.velocity.east, track.velocity.north);
+    } else if (track.stepSpeedMps >= 0.0 && track.stepAt.tick == from.tick &&
+               track.stepAt.utcMs == from.utcMs) {
+        speed = track.stepSpeedMps;
+    } else {
+        // No speed: the track's last step, taken over no less time than its stamps leave
+        // (and no more than a fix step), and what the boat gathered over it.
+        const Seen& before = track.movedFrom;
+        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0) return true;
+        const int64_t stampMs = FixTimingStampInterval(before.utcMs, from.utcMs);
+        const int64_t open = StampsExact() ? kFineStampMs : 1000;
+        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return true;
+        auto fastestBy = [&](double s) { return track.movedIntoMetres / s + kGatherMps2 * s / 2.0; };
+        speed = std::max(fastestBy(static_cast<double>(stampMs - open) / 1000.0),
+                         fastestBy(static_cast<double>(stampMs + open) / 1000.0));
+    }
+    const FixTiming& timing = m_held.beforeRest ? *m_held.beforeRest : *this;
+    const double seconds = static_cast<double>(timing.LongestBetween(from, to)) / 1000.0;
+    const double reach = speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
+           reach;
+}
+
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
     int64_t longestMs = 0;
     if (from.utcMs < 0 || to.utcMs < 0) {
@@ -472,10 +516,18 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     const int64_t since =
         FixTimingTickInterval(aliveThere ? m_track.alive.tick : m_track.previous.tick, newestTick);
     // A stall's lines say nothing of the boat, but that the receiver is no silent one.
-    const int64_t sinceLine =
+    int64_t sinceLine =
         m_track.stallLineSincePrevious
             ? std::min(since, FixTimingTickInterval(m_track.stallLine.tick, newestTick))
             : since;
+    // Nor is a receiver that sends a held run silent: the run may yet start the track.
+    bool runHeld = false;
+    for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
+        const int64_t sinceRefused = FixTimingTickInterval(m_held.refused[k].fix.tick, newestTick);
+        if (m_held.refused[k].repeat || sinceRefused < 0) continue;
+        runHeld = true;
+        sinceLine = std::min(sinceLine, sinceRefused);
+    }
     if (sinceLine >= static_cast<int64_t>(kMaxFixGapMs)) {
         // A silence: what was read while the receiver still sent that fix's position lies
         // there, as the next fix after the silence would place it; not at a track start
@@ -489,10 +541,6 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // apart than kLongestFixStepMs): the next fix places them, the link running; the link
     // stopping, nothing does.
     // (Depths read while it was held: those read before it began lie before it.)
-    bool runHeld = false;
-    for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k)
-        runHeld = runHeld || (!m_held.refused[k].repeat &&
-                              FixTimingTickInterval(m_held.refused[k].fix.tick, newestTick) >= 0);
     // The receiver is silent once the next fix was due (a period on, read as late as reads
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
@@ -1081,8 +1129,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         };
         const Seen runFrom = m_held.refused[runK].run;
         const int64_t sinceRun = AgeMs(runFrom, cur);
-        if (gapTo(m_track.previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            AgeMs(m_track.alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0) {
+        const bool pastGapRule = gapTo(m_track.previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
+                                 AgeMs(m_track.alive, cur) >= static_cast<int64_t>(kMaxFixGapMs);
+        // A silence says nothing of which is the boat's: a run younger than a glitch that the
+        // track before the silence does not reach stays held past the gap rule, and a fix it
+        // does not reach starts the track after the silence (the run was a glitch).
+        if (pastGapRule && !RunOutlastsGlitch(runK, cur) && !TrackBeforeSilenceReaches(runFrom)) {
+            KeepRefused(cur);
+            FixVerdict jump;
+            jump.jump = true;
+            return jump;
+        }
+        if (pastGapRule && sinceRun > 0) {
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
@@ -1102,6 +1160,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_track.previous = m_track.alive = cur;
     m_track.movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
+    m_track.movedFrom = prev;
     m_track.aliveSincePrevious = false;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
     // The previous fix was read right after the one before it: a burst or a backlog handed it

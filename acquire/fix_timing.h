@@ -279,6 +279,11 @@ private:
     //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
     //! a track (a track start nothing confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
+    //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
+    //! at rest since: a stall looks like one), at its last speed (else the step to it over the
+    //! least time its stamps leave) and what a boat gathers over the time between, the boat
+    //! reaches `to`. True where nothing tells the track's speed.
+    bool TrackBeforeSilenceReaches(const Seen& to) const;
     //! A held run of two fixes or more (each reached from the one before as a boat moves) has
     //! its latest fix within the gap rule of `cur`: the receiver is not silent.
     bool RunSentWithinGap(const Seen& cur) const;
@@ -404,6 +409,7 @@ private:
         //! How far the last new fix lay from the one before it [m] (0 at a track's first fix and at
         //! a rest): more than kStillMetres, and its position is at rest only when sent on twice.
         double movedIntoMetres = 0;
+        Seen movedFrom; //!< the fix the last new fix was reached from
         //! No velocity times the last pair, but whole seconds told how many fixes a second holds:
         //! the fastest the boat went from the fix before `stepAt` to it [m/s] (-1: none), their
         //! step over the receiver's period. TrackReaches holds the next fix to it where no velocity

@@ -1595,6 +1595,76 @@ TEST(FixTiming, AChanceJumpAmongAHeldRunsFixesHidesNoRun) {
     EXPECT_NEAR(restartLat, lat(10000), 1e-9);
 }
 
+TEST(FixTiming, AGlitchRunAfterASilenceStaysHeldPastTheGapRuleUntilItOutlastsAGlitch) {
+    // The boat at 4 m/s north; the receiver falls silent after 2 s and comes back off by a
+    // glitch (150 m east, fixed or moving with the boat) that ends 3.6 s later, past the gap
+    // rule measured from the track's last fix, then sends the boat's position again. No glitch
+    // fix is ever the track's; the receiver back on the boat's way starts the track; a flush
+    // while the run is held keeps its depths for the fix that tells (no silence: the receiver
+    // sends the run).
+    struct Case {
+        const char* what;
+        int stepMs;
+        bool wholeSeconds;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"whole seconds, one fix a second, moving with the boat", 1000, true, true},
+        {"whole seconds, five fixes a second, fixed", 200, true, false},
+        {"stamps to the hundredth, five a second, fixed", 200, false, false},
+    };
+    constexpr int kSilentFrom = 2500, kGlitchFrom = 5000, kGlitchTo = 8600, kEndMs = 12000;
+    auto lat = [&](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool trueFixTaken = false;
+        for (int ms = 0; ms <= kEndMs; ms += c.stepMs) {
+            if (ms >= kSilentFrom && ms < kGlitchFrom) continue;
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const int at = glitch && !c.moving ? kGlitchFrom : ms;
+            const int stamp = c.wholeSeconds ? ms / 1000 * 1000 : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? 150.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + stamp);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+                if (ms - kSilentFrom >= static_cast<int>(live::kMaxFixGapMs))
+                    EXPECT_EQ(timing.WaitingAtFlush(static_cast<uint32_t>(5000 + ms + 50), false),
+                              live::FixTiming::Waiting::Keep)
+                        << ms;
+            } else if (ms >= kGlitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                trueFixTaken = true;
+            }
+        }
+        EXPECT_TRUE(trueFixTaken);
+    }
+}
+
+TEST(FixTiming, WholeSecondsOfAsManyFixesEachHoldTheNextFixToTheReceiversPeriod) {
+    // Stamps to the whole second, 5 fixes a second taken at its start and a period apart, the
+    // boat at 2.5 m/s north. From 4 s for 2.5 s the receiver puts it 20 m east, moving with it:
+    // its second's stamp leaves up to two seconds between the last fix of a second and the next
+    // one, but the receiver took that one a period after it. No glitch fix is the track's.
+    auto lat = [&](int ms) { return 57.0 + 2.5 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    for (int ms = 0; ms < 6500; ms += 200) {
+        const bool glitch = ms >= 4000;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(ms), 11.0 + (glitch ? 20.0 / eastDegree : 0.0), 5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch)
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+        else
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+    }
+}
+
 TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
     // Stamps to the hundredth, the boat north at 3 m/s. The receiver sends the position of
     // `stallFromMs` - `periodMs` on until `stallToMs` (a stall, the last fix before it more than
