@@ -688,6 +688,13 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
     m_refused[m_refusedCount++] = cur;
 }
 
+bool FixTiming::RefusedPositionSince(const Seen& cur) const {
+    for (int k = 0; k < m_refusedCount; ++k)
+        if (!m_refusedRepeat[k] && m_refused[k].lat == cur.lat && m_refused[k].lon == cur.lon)
+            return true;
+    return false;
+}
+
 bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
     if (m_fineStamps || refused.utcMs < 0 || !m_havePrevious || m_previous.utcMs < 0 ||
         FixTimingStampInterval(m_previous.utcMs, refused.utcMs) <= 0)
@@ -881,6 +888,14 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                    : utcMs < 0 && m_alive.utcMs < 0 &&
                                          FixTimingTickInterval(m_alive.tick, cur.tick) >= 0;
             if (later && ConfirmRefused(cur, verdict)) return verdict;
+            // A position refused as a jump since the last new fix, sent again (a glitch's
+            // position sent on, in the same read too): no position of the boat, it keeps no
+            // fix of the track alive; another position between, it starts a rest's count again.
+            if (RefusedPositionSince(cur)) {
+                m_stillCounting = false;
+                verdict.repeat = true;
+                return verdict;
+            }
             if (later && m_startOpen && !BoatReaches(m_previous, cur)) {
                 // A position had before a track start nothing confirmed, and that start cannot
                 // be reached from it: as a fix refused there, until it comes again.

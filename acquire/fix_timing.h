@@ -444,6 +444,9 @@ private:
     //! Whole seconds: the refused fix came under a later time than the last new fix, and no
     //! fix refused before it had its time: as far as the link shows, its second's first.
     bool FirstOfItsSecondSeen(const Seen& refused) const;
+    //! True when `cur` holds the position of a fix refused as a jump since the last new fix
+    //! (not one had before): sent again, it says nothing of where the boat is.
+    bool RefusedPositionSince(const Seen& cur) const;
     //! The timing starts anew from the refused fix `from` (what the link learnt forgotten, as
     //! at Connect, but whether its stamps carry fractions of a second), keeping whether that fix
     //! began its second; returns it as a fix.

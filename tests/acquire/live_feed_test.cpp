@@ -459,6 +459,11 @@ struct ReceiverFaultCase {
     bool wholeSeconds = false;
     //! From its end on the boat makes for this speed [m/s] at 1.5 m/s² (0: it keeps its own).
     double speedAfter = 0.0;
+    //! The fixes sent without a time ("GPGGA,,..."): only the reads tell when.
+    bool noStamps = false;
+    //! The link holds its lines back and hands them over together, every this many ms (0: each
+    //! line read as it is sent).
+    int chunkMs = 0;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -467,13 +472,14 @@ class LiveReceiverFaultTest : public LiveFeedTest,
 //! A GGA sentence of a position `north` and `east` metres from 57°N 11°E, stamped `utcMs`
 //! (12:00:00 is 0) to the hundredth of a second.
 std::string GgaAt(double north, double east, int utcMs) {
+    char time[16] = ""; // none for a negative `utcMs`
+    if (utcMs >= 0)
+        std::snprintf(time, sizeof time, "12%02d%02d.%02d", utcMs / 60000, utcMs / 1000 % 60,
+                      utcMs % 1000 / 10);
     char body[112];
-    const int s = utcMs / 1000;
     const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
-    std::snprintf(body, sizeof body,
-                  "GPGGA,12%02d%02d.%02d,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
-                  s / 60, s % 60, utcMs % 1000 / 10, north / kMetresPerMinute,
-                  east / (kMetresPerMinute * cosLat));
+    std::snprintf(body, sizeof body, "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
+                  time, north / kMetresPerMinute, east / (kMetresPerMinute * cosLat));
     return synthetic::NmeaSentence(body);
 }
 
@@ -519,7 +525,9 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     };
     int depths = 0;
     for (int ms = 0; ms <= kEndMs; ms += 10) {
-        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        // A link that hands its lines over in chunks reads them at the chunk's end.
+        const int readMs = c.chunkMs > 0 ? (ms / c.chunkMs + 1) * c.chunkMs : ms;
+        const uint32_t tick = kStart + static_cast<uint32_t>(readMs);
         if (ms % c.fixMs == 0) {
             const bool wrong = ms >= kFromMs && ms < kFromMs + c.lengthMs;
             double n = north(ms), e = 0.0;
@@ -531,7 +539,8 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
-            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms), tick);
+            const int utcMs = c.noStamps ? -1 : c.wholeSeconds ? ms / 1000 * 1000 : ms;
+            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, utcMs), tick);
             if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
                 Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
         }
@@ -613,7 +622,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true},
         ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, nullptr, true},
         ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true},
-        ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true}),
+        ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true},
+        // No times, the lines handed over a second at a time: the glitch's position sent on
+        // in the chunk of its first fix keeps no fix of the track alive.
+        ReceiverFaultCase{"FiveHzNoStampsInChunksGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0, -1, nullptr, false, 0.0, true, 1000}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
