@@ -1996,6 +1996,21 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
+        // Exit less than a glitch after a stall past the gap rule ended, no speed over ground
+        // telling it from a rest: the boat's fixes after it, which no boat makes from the rest
+        // the stall looked like, are held as a run until they outlast a glitch, and a glitch
+        // off a boat at rest sends the same until then. The depths read from the stall's end
+        // on may be counted.
+        bool heldAfterStall = false;
+        for (const auto& stall : g.stalls)
+            heldAfterStall =
+                heldAfterStall ||
+                (exitState == kExited && d.at >= stall.second &&
+                 stall.second - stall.first + g.fixMs >= static_cast<int>(live::kMaxFixGapMs) &&
+                 g.exitAt - stall.second < static_cast<int>(live::FixTiming::kGlitchMs) &&
+                 (!sendsSpeed || BoatWay::At(m_way.over, stall.first - g.fixMs) <=
+                                     live::FixTiming::kAnchorDriftMps));
+        if (heldAfterStall) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -2004,7 +2019,11 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             fail("the depth sent at " + std::to_string(d.at) + " is missing");
     }
     const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
-    if (counted < static_cast<uint64_t>(inSilence) || counted > static_cast<uint64_t>(unstored))
+    // The link still running at the end: what waits for the next fix (a run held, a rest not
+    // yet ended) is neither placed nor counted yet.
+    const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize());
+    if (counted + waiting < static_cast<uint64_t>(inSilence) ||
+        counted > static_cast<uint64_t>(unstored))
         fail(std::to_string(counted) + " depths counted as without a fix, " +
              std::to_string(inSilence) + " read in a GPS silence, " + std::to_string(unstored) +
              " not stored");
