@@ -248,13 +248,35 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // stamp tells its fix's time only to the part of a second it leaves open); none without
     // times, nor where the stamps leave no time.
     const Seen& first = m_held.refused[k].run;
-    if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
+    if (first.utcMs < 0 || latest.utcMs < 0) return UnstampedRunStepSpeed(k);
     const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
                                (StampsExact() ? kFineStampMs : 1000);
     if (shortestMs <= 0) return std::nullopt;
     return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
                            FixTimingPoint(latest.lat, latest.lon)) *
            1000.0 / static_cast<double>(shortestMs);
+}
+
+std::optional<double> FixTiming::UnstampedRunStepSpeed(int k) const {
+    // Without times, from a receiver whose period is known: the run's last step (from the fix
+    // of its run refused before its latest) took a period at least, as the track's does
+    // (StepSpeedAtTrack), the run going no faster, gathering speed over half of it.
+    if (m_receiver.evenPeriodMs <= 0) return std::nullopt;
+    const Refused& latest = m_held.refused[k];
+    auto sameRun = [&](const Refused& r) {
+        return !r.repeat && r.run.tick == latest.run.tick && r.run.utcMs == latest.run.utcMs &&
+               r.run.lat == latest.run.lat && r.run.lon == latest.run.lon;
+    };
+    for (int j = k - 1; j >= 0; --j) {
+        if (!sameRun(m_held.refused[j])) continue;
+        const Seen& before = m_held.refused[j].fix;
+        const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(before.lat, before.lon),
+                               FixTimingPoint(latest.fix.lat, latest.fix.lon)) /
+                   period +
+               kGatherMps2 * period * kPairMiddleShare;
+    }
+    return std::nullopt; // the run's first fix: no step of its own yet
 }
 
 bool FixTiming::RunReaches(int k, const Seen& to) const {

@@ -2090,6 +2090,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(90u | kBeforeReceiverFaults | kNarrowLink, 111u | kBeforeReceiverFaults | kNarrowLink, 209u | kBeforeReceiverFaults | kNarrowLink,
                       223u | kBeforeReceiverFaults | kNarrowLink, 243u | kBeforeReceiverFaults | kNarrowLink, 281u | kBeforeReceiverFaults | kNarrowLink,
                       349u | kBeforeReceiverFaults | kNarrowLink, 374u | kBeforeReceiverFaults | kNarrowLink, 223u | kBeforeReceiverFaults, 243u | kBeforeReceiverFaults,
+                      // No times, a fix every 2 s, lines held back up to 2 s: a glitch's run
+                      // that moves as its steps over the receiver's period show takes no fix
+                      // of the track after it.
+                      46u,
                       // Depths lost at a boat at rest under bursts and jumps.
                       131u | kBeforeReceiverFaults, 542u | kBeforeReceiverFaults | kBeforeClockSteps, 550u | kBeforeReceiverFaults | kBeforeClockSteps, 797u | kBeforeReceiverFaults, 809u | kBeforeReceiverFaults,
                       961u | kBeforeReceiverFaults, 1104u | kBeforeReceiverFaults, 1338u | kBeforeReceiverFaults, 1569u | kBeforeReceiverFaults, 1636u | kBeforeReceiverFaults, 1668u | kBeforeReceiverFaults, 1729u | kBeforeReceiverFaults,
