@@ -459,6 +459,8 @@ struct ReceiverFaultCase {
     bool wholeSeconds = false;
     //! From its end on the boat makes for this speed [m/s] at 1.5 m/s² (0: it keeps its own).
     double speedAfter = 0.0;
+    //! The decimals of the positions' minutes (4: to 0.0001 minute, 0.19 m north).
+    int minuteDecimals = 6;
     //! The fixes sent without a time ("GPGGA,,..."): only the reads tell when.
     bool noStamps = false;
     //! The link holds its lines back and hands them over together, every this many ms (0: each
@@ -470,16 +472,18 @@ class LiveReceiverFaultTest : public LiveFeedTest,
                               public ::testing::WithParamInterface<ReceiverFaultCase> {};
 
 //! A GGA sentence of a position `north` and `east` metres from 57°N 11°E, stamped `utcMs`
-//! (12:00:00 is 0) to the hundredth of a second.
-std::string GgaAt(double north, double east, int utcMs) {
-    char time[16] = ""; // none for a negative `utcMs`
+//! (12:00:00 is 0; none where negative) to the hundredth of a second, its minutes to
+//! `decimals` decimals.
+std::string GgaAt(double north, double east, int utcMs, int decimals = 6) {
+    char time[16] = "";
     if (utcMs >= 0)
         std::snprintf(time, sizeof time, "12%02d%02d.%02d", utcMs / 60000, utcMs / 1000 % 60,
                       utcMs % 1000 / 10);
     char body[112];
     const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
-    std::snprintf(body, sizeof body, "GPGGA,%s,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
-                  time, north / kMetresPerMinute, east / (kMetresPerMinute * cosLat));
+    std::snprintf(body, sizeof body, "GPGGA,%s,57%0*.*f,N,011%0*.*f,E,1,08,0.9,10.0,M,0.0,M,,",
+                  time, decimals + 3, decimals, north / kMetresPerMinute, decimals + 3, decimals,
+                  east / (kMetresPerMinute * cosLat));
     return synthetic::NmeaSentence(body);
 }
 
@@ -540,7 +544,8 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
                 n = north(kFromMs - c.fixMs);
             }
             const int utcMs = c.noStamps ? -1 : c.wholeSeconds ? ms / 1000 * 1000 : ms;
-            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, utcMs), tick);
+            if (!(wrong && c.kind == ReceiverFaultCase::Silence))
+                Read(GgaAt(n, e, utcMs, c.minuteDecimals), tick);
             if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
                 Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
         }
@@ -615,6 +620,13 @@ INSTANTIATE_TEST_SUITE_P(
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
         ReceiverFaultCase{"FiveHzStall8sBoatGathersSpeedAfterIt", 200, ReceiverFaultCase::Stall,
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
+        // Longer than the gap rule: the speed over ground's stall lines keep the receiver from
+        // a silence, and the stall's position sent on is no fix after one.
+        ReceiverFaultCase{"FiveHzStall8sSpeedOverGround", 200, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
+        // The fixes after it held until they outlast a glitch, then taken along: a pair a
+        // rounding step makes gives its depths no speed there either.
+        ReceiverFaultCase{"FiveHzStall8sPositionsToATenThousandthOfAMinute", 200,
+                          ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, nullptr, false, 0.0, 4},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
         ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
@@ -625,7 +637,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true},
         // No times, the lines handed over a second at a time: the glitch's position sent on
         // in the chunk of its first fix keeps no fix of the track alive.
-        ReceiverFaultCase{"FiveHzNoStampsInChunksGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0, -1, nullptr, false, 0.0, true, 1000}),
+        ReceiverFaultCase{"FiveHzNoStampsInChunksGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0, -1, nullptr, false, 0.0, 6, true, 1000}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
