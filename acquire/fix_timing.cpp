@@ -262,13 +262,35 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // stamp tells its fix's time only to the part of a second it leaves open); none without
     // times, nor where the stamps leave no time.
     const Seen& first = m_held.refused[k].run;
-    if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
+    if (first.utcMs < 0 || latest.utcMs < 0) return UnstampedRunStepSpeed(k);
     const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
                                (StampsExact() ? kFineStampMs : 1000);
     if (shortestMs <= 0) return std::nullopt;
     return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
                            FixTimingPoint(latest.lat, latest.lon)) *
            1000.0 / static_cast<double>(shortestMs);
+}
+
+std::optional<double> FixTiming::UnstampedRunStepSpeed(int k) const {
+    // Without times, from a receiver whose period is known: the run's last step (from the fix
+    // of its run refused before its latest) took a period at least, as the track's does
+    // (StepSpeedAtTrack), the run going no faster, gathering speed over half of it.
+    if (m_receiver.evenPeriodMs <= 0) return std::nullopt;
+    const Refused& latest = m_held.refused[k];
+    auto sameRun = [&](const Refused& r) {
+        return !r.repeat && r.run.tick == latest.run.tick && r.run.utcMs == latest.run.utcMs &&
+               r.run.lat == latest.run.lat && r.run.lon == latest.run.lon;
+    };
+    for (int j = k - 1; j >= 0; --j) {
+        if (!sameRun(m_held.refused[j])) continue;
+        const Seen& before = m_held.refused[j].fix;
+        const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(before.lat, before.lon),
+                               FixTimingPoint(latest.fix.lat, latest.fix.lon)) /
+                   period +
+               kGatherMps2 * period * kPairMiddleShare;
+    }
+    return std::nullopt; // the run's first fix: no step of its own yet
 }
 
 bool FixTiming::RunReaches(int k, const Seen& to) const {
@@ -813,6 +835,14 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
     m_held.refused[m_held.refusedCount++] = Refused{cur, repeat, cur, run};
 }
 
+bool FixTiming::RefusedPositionSince(const Seen& cur) const {
+    for (int k = 0; k < m_held.refusedCount; ++k)
+        if (!m_held.refused[k].repeat && m_held.refused[k].fix.lat == cur.lat &&
+            m_held.refused[k].fix.lon == cur.lon)
+            return true;
+    return false;
+}
+
 bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
     if (m_seconds.fineStamps || refused.utcMs < 0 || !m_track.havePrevious ||
         m_track.previous.utcMs < 0 ||
@@ -1007,6 +1037,14 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                                    : utcMs < 0 && m_track.alive.utcMs < 0 &&
                                          FixTimingTickInterval(m_track.alive.tick, cur.tick) >= 0;
             if (later && ConfirmRefused(cur, verdict)) return verdict;
+            // A position refused as a jump since the last new fix, sent again (a glitch's
+            // position sent on, in the same read too): no position of the boat, it keeps no
+            // fix of the track alive; another position between, it starts a rest's count again.
+            if (RefusedPositionSince(cur)) {
+                m_held.stillCounting = false;
+                verdict.repeat = true;
+                return verdict;
+            }
             if (later && m_track.startOpen && !BoatReaches(m_track.previous, cur)) {
                 // A position had before a track start nothing confirmed, and that start cannot
                 // be reached from it: as a fix refused there, until it comes again.

@@ -274,8 +274,13 @@ private:
     bool RunReaches(int k, const Seen& to) const;
     //! How fast the held run of refused fix `k` moves [m/s]: 0 where the receiver sent its
     //! position on since; else from the run's first fix over the shortest time the stamps
-    //! leave between them; none where nothing tells (then RunReaches holds it to the track's).
+    //! leave between them; without times, UnstampedRunStepSpeed; none where nothing tells (then
+    //! RunReaches holds it to the track's).
     std::optional<double> HeldRunSpeed(int k) const;
+    //! Without times, from a receiver whose period a run of even reads showed: the step to
+    //! refused fix `k` from the fix of its run refused before it over that period, and what a
+    //! boat gathers over half of it (a receiver keeps its rate); none for a run's first fix.
+    std::optional<double> UnstampedRunStepSpeed(int k) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
     //! a track (a track start nothing confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
@@ -333,6 +338,9 @@ private:
     //! Whole seconds: the refused fix came under a later time than the last new fix, and no
     //! fix refused before it had its time: as far as the link shows, its second's first.
     bool FirstOfItsSecondSeen(const Seen& refused) const;
+    //! True when `cur` holds the position of a fix refused as a jump since the last new fix
+    //! (not one had before): sent again, it says nothing of where the boat is.
+    bool RefusedPositionSince(const Seen& cur) const;
     //! The timing starts anew from the refused fix `from` (what the link learnt forgotten, as
     //! at Connect, but whether its stamps carry fractions of a second), keeping whether that fix
     //! began its second; returns it as a fix.

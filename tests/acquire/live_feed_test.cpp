@@ -461,21 +461,28 @@ struct ReceiverFaultCase {
     double speedAfter = 0.0;
     //! The decimals of the positions' minutes (4: to 0.0001 minute, 0.19 m north).
     int minuteDecimals = 6;
+    //! The fixes sent without a time ("GPGGA,,..."): only the reads tell when.
+    bool noStamps = false;
+    //! The link holds its lines back and hands them over together, every this many ms (0: each
+    //! line read as it is sent).
+    int chunkMs = 0;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
                               public ::testing::WithParamInterface<ReceiverFaultCase> {};
 
 //! A GGA sentence of a position `north` and `east` metres from 57°N 11°E, stamped `utcMs`
-//! (12:00:00 is 0) to the hundredth of a second, its minutes to `decimals` decimals.
+//! (12:00:00 is 0; none where negative) to the hundredth of a second, its minutes to
+//! `decimals` decimals.
 std::string GgaAt(double north, double east, int utcMs, int decimals = 6) {
+    char time[16] = "";
+    if (utcMs >= 0)
+        std::snprintf(time, sizeof time, "12%02d%02d.%02d", utcMs / 60000, utcMs / 1000 % 60,
+                      utcMs % 1000 / 10);
     char body[112];
-    const int s = utcMs / 1000;
     const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
-    std::snprintf(body, sizeof body,
-                  "GPGGA,12%02d%02d.%02d,57%0*.*f,N,011%0*.*f,E,1,08,0.9,10.0,M,0.0,M,,",
-                  s / 60, s % 60, utcMs % 1000 / 10, decimals + 3, decimals,
-                  north / kMetresPerMinute, decimals + 3, decimals,
+    std::snprintf(body, sizeof body, "GPGGA,%s,57%0*.*f,N,011%0*.*f,E,1,08,0.9,10.0,M,0.0,M,,",
+                  time, decimals + 3, decimals, north / kMetresPerMinute, decimals + 3, decimals,
                   east / (kMetresPerMinute * cosLat));
     return synthetic::NmeaSentence(body);
 }
@@ -522,7 +529,9 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     };
     int depths = 0;
     for (int ms = 0; ms <= kEndMs; ms += 10) {
-        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        // A link that hands its lines over in chunks reads them at the chunk's end.
+        const int readMs = c.chunkMs > 0 ? (ms / c.chunkMs + 1) * c.chunkMs : ms;
+        const uint32_t tick = kStart + static_cast<uint32_t>(readMs);
         if (ms % c.fixMs == 0) {
             const bool wrong = ms >= kFromMs && ms < kFromMs + c.lengthMs;
             double n = north(ms), e = 0.0;
@@ -534,8 +543,9 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
+            const int utcMs = c.noStamps ? -1 : c.wholeSeconds ? ms / 1000 * 1000 : ms;
             if (!(wrong && c.kind == ReceiverFaultCase::Silence))
-                Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms, c.minuteDecimals), tick);
+                Read(GgaAt(n, e, utcMs, c.minuteDecimals), tick);
             if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
                 Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
         }
@@ -628,7 +638,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true},
         ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, nullptr, true},
         ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true},
-        ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true}),
+        ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true},
+        // No times, the lines handed over a second at a time: the glitch's position sent on
+        // in the chunk of its first fix keeps no fix of the track alive.
+        ReceiverFaultCase{"FiveHzNoStampsInChunksGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0, -1, nullptr, false, 0.0, 6, true, 1000}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
@@ -2033,7 +2046,11 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             fail("the depth sent at " + std::to_string(d.at) + " is missing");
     }
     const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
-    if (counted < static_cast<uint64_t>(inSilence) || counted > static_cast<uint64_t>(unstored))
+    // The link still running at the end: what waits for the next fix (a run held, a rest not
+    // yet ended) is neither placed nor counted yet.
+    const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize());
+    if (counted + waiting < static_cast<uint64_t>(inSilence) ||
+        counted > static_cast<uint64_t>(unstored))
         fail(std::to_string(counted) + " depths counted as without a fix, " +
              std::to_string(inSilence) + " read in a GPS silence, " + std::to_string(unstored) +
              " not stored");
@@ -2100,6 +2117,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(90u | kBeforeReceiverFaults | kNarrowLink, 111u | kBeforeReceiverFaults | kNarrowLink, 209u | kBeforeReceiverFaults | kNarrowLink,
                       223u | kBeforeReceiverFaults | kNarrowLink, 243u | kBeforeReceiverFaults | kNarrowLink, 281u | kBeforeReceiverFaults | kNarrowLink,
                       349u | kBeforeReceiverFaults | kNarrowLink, 374u | kBeforeReceiverFaults | kNarrowLink, 223u | kBeforeReceiverFaults, 243u | kBeforeReceiverFaults,
+                      // No times, a fix every 2 s, lines held back up to 2 s: a glitch's run
+                      // that moves as its steps over the receiver's period show takes no fix
+                      // of the track after it.
+                      46u,
                       // Depths lost at a boat at rest under bursts and jumps.
                       131u | kBeforeReceiverFaults, 542u | kBeforeReceiverFaults | kBeforeClockSteps, 550u | kBeforeReceiverFaults | kBeforeClockSteps, 797u | kBeforeReceiverFaults, 809u | kBeforeReceiverFaults,
                       961u | kBeforeReceiverFaults, 1104u | kBeforeReceiverFaults, 1338u | kBeforeReceiverFaults, 1569u | kBeforeReceiverFaults, 1636u | kBeforeReceiverFaults, 1668u | kBeforeReceiverFaults, 1729u | kBeforeReceiverFaults,
