@@ -993,7 +993,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the
-        // run's first fix, as a run that outlasts a glitch does.
+        // run's first fix, as a run that outlasts a glitch does, however long ago that fix came
+        // (each of the run's fixes came within the gap rule of the one before, and a run that
+        // reaches past the gap rule outlasts a glitch).
         auto gapTo = [&](const Seen& from) {
             const int64_t byTime = AgeMs(from, cur);
             const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
@@ -1002,8 +1004,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const Seen runFrom = m_refusedRun[runK];
         const int64_t sinceRun = AgeMs(runFrom, cur);
         if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
-            sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
+            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0) {
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);

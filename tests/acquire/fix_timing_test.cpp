@@ -1591,3 +1591,29 @@ TEST(FixTiming, AChanceJumpAmongAHeldRunsFixesHidesNoRun) {
     EXPECT_EQ(restartAt, 15000);
     EXPECT_NEAR(restartLat, lat(10000), 1e-9);
 }
+
+TEST(FixTiming, ARunAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFixThoughItsNextFixComesLate) {
+    // Stamps to the hundredth, a fix a second, the boat at 2.6 m/s north. From 5 s to 11 s the
+    // receiver sends the position of 4 s on (a stall, taken for a rest), then the boat's own
+    // fixes again at 12 s and 13 s, refused (no boat leaves a rest so) and held as a run; the
+    // fixes of 14 s to 17 s are lost. The fix of 18 s goes on with the run, 7 s after the
+    // receiver's last line at the track's position: the run, sent on past the gap rule, starts
+    // the track at its first fix, though that came 6 s before.
+    auto lat = [](int ms) { return 57.0 + 2.6 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](int positionMs, int ms) {
+        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 4000; ms += 1000) EXPECT_FALSE(take(ms, ms).jump) << ms;
+    for (int ms = 5000; ms <= 11000; ms += 1000) EXPECT_FALSE(take(4000, ms).jump) << ms;
+    EXPECT_TRUE(take(12000, 12000).jump);
+    EXPECT_TRUE(take(13000, 13000).jump);
+    const live::FixVerdict v = take(18000, 18000);
+    EXPECT_FALSE(v.jump || v.repeat || v.longGap || v.first);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(12000), 1e-9);
+    ASSERT_EQ(v.replayed.size(), 1u);
+    EXPECT_NEAR(v.replayed[0].fix.lat, lat(13000), 1e-9);
+    ASSERT_TRUE(v.velocity.has_value());
+    EXPECT_NEAR(v.velocity->north, 2.6, 0.1);
+}
