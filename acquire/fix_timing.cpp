@@ -862,10 +862,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // fix's position again is the receiver back where the boat lies: a fix that
             // starts the track anew, as any first fix after a silence. An older position, or
             // a multiplexer's re-stamp whose next fix refuses it, is none of the boat's.
-            const int64_t sinceAlive = AgeMs(m_alive, cur);
+            // A stall's lines (its position sent on under way) keep the receiver from a silence
+            // as well: the stall's position again past the gap rule is the stall going on.
+            const int64_t sinceStallLine =
+                m_stallLineSincePrevious ? AgeMs(m_stallLine, cur) : -1;
+            const int64_t sinceAliveOnly = AgeMs(m_alive, cur);
+            const bool stallLineLater =
+                sinceStallLine >= 0 && (sinceAliveOnly < 0 || sinceStallLine < sinceAliveOnly);
+            const Seen& lastThere = stallLineLater ? m_stallLine : m_alive;
+            const int64_t sinceAlive = stallLineLater ? sinceStallLine : sinceAliveOnly;
             const bool afterSilence =
                 m_havePrevious && !(sinceAlive >= 0 && sinceAlive < static_cast<int64_t>(kMaxFixGapMs)) &&
-                (utcMs < 0 || m_alive.utcMs < 0 || FixTimingStampInterval(m_alive.utcMs, utcMs) > 0);
+                (utcMs < 0 || lastThere.utcMs < 0 || FixTimingStampInterval(lastThere.utcMs, utcMs) > 0);
             if (afterSilence &&
                 FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
                                 FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres) {

@@ -1617,3 +1617,29 @@ TEST(FixTiming, ARunAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFixThoughIt
     ASSERT_TRUE(v.velocity.has_value());
     EXPECT_NEAR(v.velocity->north, 2.6, 0.1);
 }
+
+TEST(FixTiming, AStallTheSpeedOverGroundTellsKeepsTheReceiverFromASilencePastTheGapRule) {
+    // Fixes 200 ms apart north at 3 m/s, the receiver's speed over ground beside each; then its
+    // last position sent on under the running time for 6.4 s, the speed of the stall's start
+    // with it. Each of the stall's lines is a repeat, past the gap rule from the last new fix
+    // too (no silence, so no track start at the stalled position); the boat's own fix after it
+    // is timed from the fix before the stall.
+    auto north = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 2000; ms += 200) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        timing.Take(TimedFix(north(ms), 11.0, 5000 + ms), kNoon + ms);
+    }
+    for (int ms = 2200; ms <= 8400; ms += 200) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        const live::FixVerdict v = timing.Take(TimedFix(north(2000), 11.0, 5000 + ms), kNoon + ms);
+        EXPECT_TRUE(v.repeat) << ms;
+        EXPECT_FALSE(v.rest || v.longGap) << ms;
+    }
+    timing.NoteGroundSpeed(3.0, 0.0, 13600, kNoon + 8600);
+    const live::FixVerdict v = timing.Take(TimedFix(north(8600), 11.0, 13600), kNoon + 8600);
+    EXPECT_FALSE(v.jump || v.repeat || v.longGap || v.first);
+    if (v.velocity) {
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.3);
+    }
+}

@@ -459,20 +459,23 @@ struct ReceiverFaultCase {
     bool wholeSeconds = false;
     //! From its end on the boat makes for this speed [m/s] at 1.5 m/s² (0: it keeps its own).
     double speedAfter = 0.0;
+    //! The decimals of the positions' minutes (4: to 0.0001 minute, 0.19 m north).
+    int minuteDecimals = 6;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
                               public ::testing::WithParamInterface<ReceiverFaultCase> {};
 
 //! A GGA sentence of a position `north` and `east` metres from 57°N 11°E, stamped `utcMs`
-//! (12:00:00 is 0) to the hundredth of a second.
-std::string GgaAt(double north, double east, int utcMs) {
+//! (12:00:00 is 0) to the hundredth of a second, its minutes to `decimals` decimals.
+std::string GgaAt(double north, double east, int utcMs, int decimals = 6) {
     char body[112];
     const int s = utcMs / 1000;
     const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
     std::snprintf(body, sizeof body,
-                  "GPGGA,12%02d%02d.%02d,57%09.6f,N,011%09.6f,E,1,08,0.9,10.0,M,0.0,M,,",
-                  s / 60, s % 60, utcMs % 1000 / 10, north / kMetresPerMinute,
+                  "GPGGA,12%02d%02d.%02d,57%0*.*f,N,011%0*.*f,E,1,08,0.9,10.0,M,0.0,M,,",
+                  s / 60, s % 60, utcMs % 1000 / 10, decimals + 3, decimals,
+                  north / kMetresPerMinute, decimals + 3, decimals,
                   east / (kMetresPerMinute * cosLat));
     return synthetic::NmeaSentence(body);
 }
@@ -531,7 +534,8 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
-            if (!(wrong && c.kind == ReceiverFaultCase::Silence)) Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms), tick);
+            if (!(wrong && c.kind == ReceiverFaultCase::Silence))
+                Read(GgaAt(n, e, c.wholeSeconds ? ms / 1000 * 1000 : ms, c.minuteDecimals), tick);
             if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
                 Read(GroundSpeedSentence(c.groundSpeed, c.speed, 0.0, ms), tick);
         }
@@ -606,6 +610,14 @@ INSTANTIATE_TEST_SUITE_P(
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
         ReceiverFaultCase{"FiveHzStall8sBoatGathersSpeedAfterIt", 200, ReceiverFaultCase::Stall,
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
+        // Positions to 0.0001 minute: the held fixes taken along the run store no speed their
+        // rounding makes, as no pair does.
+        ReceiverFaultCase{"TenHzStall8sBoatGathersSpeedAfterItPositionsToATenThousandthOfAMinute",
+                          100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, false, 5.0, 4},
+        // The receiver's speed over ground tells the stall, and its lines keep the receiver
+        // from a silence past the gap rule: the stall's position sent on is no new fix there.
+        ReceiverFaultCase{"OneHzStall8sSpeedOverGroundPastTheGapRule", 1000, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
+        ReceiverFaultCase{"FiveHzWholeSecondsStall7sSpeedOverGroundPastTheGapRule", 200, ReceiverFaultCase::Stall, 7000, 0.0, 3.0, -1, "VTG", true},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
         ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
