@@ -214,11 +214,19 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // Its position sent on for as long as a rest takes (a second more where a whole second's
     // stamp may be any fix of it), nothing new since: the run lies still there.
     const Seen& latest = m_refused[k];
-    if (AgeMs(latest, m_refusedLast[k]) >= kRestAfterMs + (StampsExact() ? 0 : 1000)) return 0.0;
+    // A run that moved into its latest fix along its way lies still only once that position
+    // was sent on twice: one line of it again is also a repeater's re-stamp (as for a rest).
+    const Seen& runFirst = m_refusedRun[k];
+    const bool movedAlong =
+        FixTimingMetres(FixTimingPoint(runFirst.lat, runFirst.lon),
+                        FixTimingPoint(latest.lat, latest.lon)) > kStillMetres;
+    if (AgeMs(latest, m_refusedLast[k]) >= kRestAfterMs + (StampsExact() ? 0 : 1000) &&
+        m_refusedLines[k] >= (movedAlong ? 2 : 1))
+        return 0.0;
     // Its first fix to its latest over the shortest time their stamps leave between them (a
     // stamp tells its fix's time only to the part of a second it leaves open); none without
     // times, nor where the stamps leave no time.
-    const Seen& first = m_refusedRun[k];
+    const Seen& first = runFirst;
     if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
     const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
                                (StampsExact() ? kFineStampMs : 1000);
@@ -675,6 +683,7 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
         std::copy(m_refused + 1, m_refused + kRefusedKept, m_refused);
         std::copy(m_refusedRepeat + 1, m_refusedRepeat + kRefusedKept, m_refusedRepeat);
         std::copy(m_refusedLast + 1, m_refusedLast + kRefusedKept, m_refusedLast);
+        std::copy(m_refusedLines + 1, m_refusedLines + kRefusedKept, m_refusedLines);
         std::copy(m_refusedRun + 1, m_refusedRun + kRefusedKept, m_refusedRun);
         --m_refusedCount;
         if (m_refusedSpent > 0) --m_refusedSpent;
@@ -684,6 +693,7 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
     const Seen run = goesOn >= 0 ? m_refusedRun[goesOn] : cur;
     m_refusedRepeat[m_refusedCount] = repeat;
     m_refusedLast[m_refusedCount] = cur;
+    m_refusedLines[m_refusedCount] = 0;
     m_refusedRun[m_refusedCount] = run;
     m_refused[m_refusedCount++] = cur;
 }
@@ -758,6 +768,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
             // A glitch's position sent on: held with its run, which lies still there.
             m_refusedLast[k] = cur;
+            ++m_refusedLines[k];
             verdict.repeat = true;
             return true;
         }

@@ -380,6 +380,10 @@ private:
     //! And when it came last: such a position confirms itself as a rest does, sent on in the
     //! beat for kRestAfterMs (a glitch's position sent on: its run lies still).
     Seen m_refusedLast[kRefusedKept];
+    //! And how many lines of its position came after it: where the run moved into its latest
+    //! fix along its way, one line of that position again under a later time is also a
+    //! repeater's re-stamp of it; sent on twice, the run lies still there.
+    int m_refusedLines[kRefusedKept] = {};
     //! And the first fix of the run it goes on with (itself where it goes on with none).
     Seen m_refusedRun[kRefusedKept];
     int m_refusedCount = 0;
