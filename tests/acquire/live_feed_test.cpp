@@ -1985,6 +1985,33 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                 openStart = -1;
         }
     }
+    // A stall that nothing tells from a rest (no speed over ground under way at its start)
+    // looks like a rest, and the receiver's fixes after it, where the track before the stall
+    // does not reach them either (past the gap rule, or the boat turned or gathered speed),
+    // like a glitch off that rest until they outlast one (live::FixTiming::kGlitchMs). Cut
+    // before that (Exit, a silence, the end of the link), two deliveries send the same lines:
+    // the boat went on and the receiver came back to it (the depths read since lie along those
+    // fixes), or the boat lay at rest there and the receiver went wrong (they lie at the rest).
+    // Nowhere do both agree: those depths, and the stall's own held with them, are counted, or
+    // still wait for the next fix where the link runs on.
+    auto heldAfterStall = [&](const Depth& d) {
+        for (const auto& stall : g.stalls) {
+            const bool toldUnderWay =
+                sendsSpeed &&
+                BoatWay::At(m_way.over, stall.first - g.fixMs) > live::FixTiming::kAnchorDriftMps;
+            if (toldUnderWay) continue;
+            // The link stops at Exit (with what is read while it asks) or ends; a silence cuts.
+            int stops = kGeneratedEndMs + 3000;
+            if (g.exitAt >= 0) stops = std::min(stops, g.exitAt);
+            int cut = stops;
+            for (const auto& silence : g.silences)
+                if (silence.first >= stall.second) cut = std::min(cut, silence.first);
+            if (cut - stall.second < static_cast<int>(live::FixTiming::kGlitchMs) &&
+                d.at >= stall.first && (d.at < cut || cut == stops))
+                return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -1996,6 +2023,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
+        if (count == 0 && heldAfterStall(d)) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
