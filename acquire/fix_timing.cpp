@@ -1424,6 +1424,27 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (!verdict.longGap && m_track.startOpen && m_track.startResumed &&
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
             std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart * kEvenGatherWayShare)) {
+        // A fix refused since that re-stamp, and that this one agrees with, was the boat's
+        // first: two fixes that agree at a start nothing confirmed start the track at the
+        // first of them, as two refused ones do.
+        for (int k = beforeThis.m_held.refusedCount - 1; k >= beforeThis.m_held.refusedSpent; --k) {
+            const Seen from = beforeThis.m_held.refused[k].fix;
+            const int64_t sinceRefused = AgeMs(from, cur);
+            if (beforeThis.m_held.refused[k].repeat || sinceRefused <= 0 ||
+                sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) ||
+                !beforeThis.RefusedAgree(from, cur))
+                continue;
+            FixTiming restarted = beforeThis;
+            std::vector<ReplayedFix> replayed;
+            CKvrData start = restarted.RestartAlongRun(from, replayed);
+            FixVerdict moved = restarted.Take(fix, utcMs, afterLoss);
+            if (moved.jump || moved.repeat) continue;
+            *this = std::move(restarted);
+            start.quality = fix.quality;
+            moved.restartFrom = start;
+            moved.replayed = std::move(replayed);
+            return moved;
+        }
         verdict.longGap = true;
         v.reset();
         groupStep.reset();

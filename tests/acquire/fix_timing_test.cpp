@@ -1673,3 +1673,29 @@ TEST(FixTiming, AHeldRunsLatestPositionSentOnceAgainIsARestampNoRunLyingStill) {
     ASSERT_TRUE(v.restartFrom.has_value());
     EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
 }
+
+TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
+    // Stamps to the hundredth, a fix a second, the boat at 3 m/s north, the receiver's speed
+    // over ground beside each fix. Nothing from 3 s to 9 s; at 10 s the position of 2 s again
+    // (the receiver back with its last position, the track starts there), sent on under way
+    // (a stall); at 13 s the boat's own fix, further than the track reaches from there
+    // (refused), and at 14 s the next, which agrees with it. The start was stale: the track
+    // starts at the refused fix of 13 s, and the pair to 14 s is timed from it.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](int positionMs, int ms) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 2000; ms += 1000) EXPECT_FALSE(take(ms, ms).jump) << ms;
+    EXPECT_TRUE(take(2000, 10000).longGap);
+    EXPECT_TRUE(take(2000, 11000).repeat);
+    EXPECT_TRUE(take(2000, 12000).repeat);
+    EXPECT_TRUE(take(13000, 13000).jump);
+    const live::FixVerdict v = take(14000, 14000);
+    EXPECT_FALSE(v.jump || v.repeat || v.longGap);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(13000), 1e-9);
+    ASSERT_TRUE(v.velocity.has_value());
+    EXPECT_NEAR(v.velocity->north, 3.0, 0.3);
+}
