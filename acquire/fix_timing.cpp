@@ -329,6 +329,17 @@ bool FixTiming::ContinuesHeldRun(const Seen& cur) const {
     return HeldRunGoingOnTo(cur) >= 0;
 }
 
+bool FixTiming::RunSentWithinGap(const Seen& cur) const {
+    for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
+        const Refused& r = m_held.refused[k];
+        const int64_t since = AgeMs(r.fix, cur);
+        const bool ofARun = r.run.tick != r.fix.tick || r.run.utcMs != r.fix.utcMs;
+        if (!r.repeat && ofARun && since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs))
+            return true;
+    }
+    return false;
+}
+
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
     return m_track.startOpen || AgeMs(m_held.refused[k].run, cur) >= kGlitchMs;
 }
@@ -853,8 +864,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // Off a confirmed track, at the first fix of the run it ended (one that outlasted a
         // glitch).
         const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
-        const bool fromRun = !m_track.startOpen && !m_held.refused[k].repeat && sinceRun > 0 &&
-                             sinceRun < static_cast<int64_t>(kMaxFixGapMs);
+        const bool fromRun = !m_track.startOpen && !m_held.refused[k].repeat && sinceRun > 0;
         const Seen startAt = fromRun ? m_held.refused[k].run : from;
         std::vector<ReplayedFix> replayed;
         const CKvrData start = RestartAlongRun(startAt, replayed);
@@ -928,20 +938,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // fix's position again is the receiver back where the boat lies: a fix that
             // starts the track anew, as any first fix after a silence. An older position, or
             // a multiplexer's re-stamp whose next fix refuses it, is none of the boat's.
-            // A stall's lines (its position sent on under way) keep the receiver from a silence
-            // as well: the stall's position again past the gap rule is the stall going on.
+            // A stall's lines (the speed over ground saying the boat is under way) keep the
+            // receiver from a silence too: its last position sent on is the stall going on.
+            const int64_t sinceAlive = AgeMs(m_track.alive, cur);
             const int64_t sinceStallLine =
                 m_track.stallLineSincePrevious ? AgeMs(m_track.stallLine, cur) : -1;
-            const int64_t sinceAliveOnly = AgeMs(m_track.alive, cur);
-            const bool stallLineLater =
-                sinceStallLine >= 0 && (sinceAliveOnly < 0 || sinceStallLine < sinceAliveOnly);
-            const Seen& lastThere = stallLineLater ? m_track.stallLine : m_track.alive;
-            const int64_t sinceAlive = stallLineLater ? sinceStallLine : sinceAliveOnly;
+            auto withinGap = [](int64_t ms) {
+                return ms >= 0 && ms < static_cast<int64_t>(kMaxFixGapMs);
+            };
             const bool afterSilence =
-                m_track.havePrevious &&
-                !(sinceAlive >= 0 && sinceAlive < static_cast<int64_t>(kMaxFixGapMs)) &&
-                (utcMs < 0 || lastThere.utcMs < 0 ||
-                 FixTimingStampInterval(lastThere.utcMs, utcMs) > 0);
+                m_track.havePrevious && !withinGap(sinceAlive) && !withinGap(sinceStallLine) &&
+                (utcMs < 0 || m_track.alive.utcMs < 0 ||
+                 FixTimingStampInterval(m_track.alive.utcMs, utcMs) > 0);
             if (afterSilence &&
                 FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
                                 FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres) {
@@ -1372,8 +1380,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // fixes after it, and only its position is remembered (sent again, it is a repeat). After
     // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
     // fix's position on since, the boat was there then: from there too.
+    // While the receiver sends a held run, it is not silent: past the gap rule a fix the track
+    // cannot reach is a jump there too, no track start.
     const bool aliveSince = alive.tick != prev.tick || alive.utcMs != prev.utcMs;
-    if (!verdict.longGap &&
+    if ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
         (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
          !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||
          !beforeThis.TrackReaches(prev, cur))) {
@@ -1394,10 +1404,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // confirmed track), and the pair is timed from there.
             const FixTiming refusing = *this;
             const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
-            const Seen startAt =
-                !m_track.startOpen && sinceRun >= 0 && sinceRun < static_cast<int64_t>(kMaxFixGapMs)
-                    ? m_held.refused[k].run
-                    : from;
+            // However long ago the run began: each of its fixes followed the one before within
+            // the gap rule, and the track takes them pair by pair.
+            const Seen startAt = !m_track.startOpen && sinceRun >= 0 ? m_held.refused[k].run : from;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);

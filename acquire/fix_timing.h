@@ -279,6 +279,9 @@ private:
     //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
     //! a track (a track start nothing confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
+    //! A held run of two fixes or more (each reached from the one before as a boat moves) has
+    //! its latest fix within the gap rule of `cur`: the receiver is not silent.
+    bool RunSentWithinGap(const Seen& cur) const;
     //! No faster than kMaxBoatSpeed, a boat goes from `from` to `to` within `ms`.
     static bool BoatGoesIn(const Seen& from, const Seen& to, int64_t ms);
     //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from

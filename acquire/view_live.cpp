@@ -301,8 +301,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 std::optional<live::Velocity> v = r.verdict.velocity;
                 if (!v && r.verdict.lastVelocityHolds && m_velocityValid)
                     v = live::Velocity{m_velocityEast, m_velocityNorth};
-                // A pair whose speed a rounding step of the positions makes gives its depths
-                // none, as any pair (the timing keeps only the latest speed over ground).
+                // As for any pair: no speed from a boat at rest over a long pair, nor one a
+                // rounding step of the positions makes.
                 live::PlacementInput in = LivePlacementFor(
                     *this, m_samplesAfter,
                     r.verdict.velocityOnlyMean || r.verdict.velocityRounded ? std::nullopt : v,

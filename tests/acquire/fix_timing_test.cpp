@@ -1699,3 +1699,65 @@ TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNex
     ASSERT_TRUE(v.velocity.has_value());
     EXPECT_NEAR(v.velocity->north, 3.0, 0.3);
 }
+
+TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
+    // Stamps to the hundredth, the boat north at 3 m/s. The receiver sends the position of
+    // `stallFromMs` - `periodMs` on until `stallToMs` (a stall, the last fix before it more than
+    // the gap rule before the first after it, so its end is no move a boat makes from rest
+    // and no stall the track can end either): the fixes after it are held as a run. Each of
+    // them follows the one before within the gap rule: once the run outlasts a glitch, or is
+    // sent past the gap rule, the track starts at its first fix and takes the others in order,
+    // however long ago that first fix came.
+    struct Case {
+        const char* what;
+        int periodMs, stallFromMs, stallToMs;
+        int lateReadMs;  //!< the stall's last line read this late
+        int chanceJumpMs; //!< a fix a kilometre off at this time (-1: none)
+        int restartMs;    //!< the fix that starts the track
+    };
+    const Case cases[] = {
+        // A fix every 2 s: the stall's last line read late leaves the run's third fix within
+        // the gap rule of it by its reads; the fourth comes 6 s after the run's first.
+        {"a fix every 2 s, the stall's last line read late", 2000, 22000, 26000, 221, 28000, 32000},
+        // The receiver sends the run all along: a fix off by chance 6 s after the stall's last
+        // line is a jump, no track start after a silence.
+        {"a fix a second, a chance jump past the gap rule", 1000, 10000, 16000, 0, 21000, 22000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+        live::FixTiming timing;
+        std::optional<live::FixVerdict> restart;
+        int restartMs = -1;
+        for (int ms = 0; ms <= c.restartMs && !restart; ms += c.periodMs) {
+            const bool stalled = ms >= c.stallFromMs && ms < c.stallToMs;
+            const double la = ms == c.chanceJumpMs ? lat(ms) + 1000.0 / kMetresPerDegree
+                                                   : lat(stalled ? c.stallFromMs - c.periodMs : ms);
+            const int read = ms + (ms == c.stallToMs - c.periodMs ? c.lateReadMs : 0);
+            const live::FixVerdict v = timing.Take(TimedFix(la, 11.0, 5000 + read), kNoon + ms);
+            if (ms == c.chanceJumpMs) {
+                EXPECT_TRUE(v.jump);
+                EXPECT_FALSE(v.longGap);
+            }
+            if (v.restartFrom) {
+                restart = v;
+                restartMs = ms;
+            }
+        }
+        ASSERT_TRUE(restart.has_value());
+        EXPECT_EQ(restartMs, c.restartMs);
+        EXPECT_NEAR(restart->restartFrom->lat, lat(c.stallToMs), 1e-9);
+        // Its later fixes are the track's, in order (not the chance jump): the depths read
+        // meanwhile lie between them.
+        ASSERT_FALSE(restart->replayed.empty());
+        int lastMs = c.stallToMs;
+        for (const live::ReplayedFix& r : restart->replayed) {
+            EXPECT_GT(r.utcMs - kNoon, lastMs);
+            lastMs = r.utcMs - kNoon;
+            EXPECT_NEAR(r.fix.lat, lat(lastMs), 1e-9) << lastMs;
+        }
+        const int runsLast = c.restartMs - c.periodMs;
+        EXPECT_EQ(lastMs, runsLast == c.chanceJumpMs ? runsLast - c.periodMs : runsLast);
+        EXPECT_FALSE(restart->longGap);
+    }
+}

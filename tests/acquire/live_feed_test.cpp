@@ -618,6 +618,13 @@ INSTANTIATE_TEST_SUITE_P(
         // from a silence past the gap rule: the stall's position sent on is no new fix there.
         ReceiverFaultCase{"OneHzStall8sSpeedOverGroundPastTheGapRule", 1000, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
         ReceiverFaultCase{"FiveHzWholeSecondsStall7sSpeedOverGroundPastTheGapRule", 200, ReceiverFaultCase::Stall, 7000, 0.0, 3.0, -1, "VTG", true},
+        // Longer than the gap rule: the speed over ground's stall lines keep the receiver from
+        // a silence, and the stall's position sent on is no fix after one.
+        ReceiverFaultCase{"FiveHzStall8sSpeedOverGround", 200, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
+        // The fixes after it held until they outlast a glitch, then taken along: a pair a
+        // rounding step makes gives its depths no speed there either.
+        ReceiverFaultCase{"FiveHzStall8sPositionsToATenThousandthOfAMinute", 200,
+                          ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, nullptr, false, 0.0, 4},
         ReceiverFaultCase{"FiveHzSilence3sSaveAsInIt", 200, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 0},
         ReceiverFaultCase{"OneHzSilence3sStopLogInIt", 1000, ReceiverFaultCase::Silence, 3000, 0.0, 3.0, 1},
         ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
