@@ -256,12 +256,19 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // Its position sent on for as long as a rest takes (a second more where a whole second's
     // stamp may be any fix of it), nothing new since: the run lies still there.
     const Seen& latest = m_held.refused[k].fix;
-    if (AgeMs(latest, m_held.refused[k].last) >= kRestAfterMs + (StampsExact() ? 0 : 1000))
+    // A run that moved into its latest fix along its way lies still only once that position
+    // was sent on twice: one line of it again is also a repeater's re-stamp (as for a rest).
+    const Seen& runFirst = m_held.refused[k].run;
+    const bool movedAlong =
+        FixTimingMetres(FixTimingPoint(runFirst.lat, runFirst.lon),
+                        FixTimingPoint(latest.lat, latest.lon)) > kStillMetres;
+    if (AgeMs(latest, m_held.refused[k].last) >= kRestAfterMs + (StampsExact() ? 0 : 1000) &&
+        m_held.refused[k].lines >= (movedAlong ? 2 : 1))
         return 0.0;
     // Its first fix to its latest over the shortest time their stamps leave between them (a
     // stamp tells its fix's time only to the part of a second it leaves open); none without
     // times, nor where the stamps leave no time.
-    const Seen& first = m_held.refused[k].run;
+    const Seen& first = runFirst;
     if (first.utcMs < 0 || latest.utcMs < 0) return UnstampedRunStepSpeed(k);
     const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
                                (StampsExact() ? kFineStampMs : 1000);
@@ -832,7 +839,7 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
     // The run it goes on with: the latest refused fix of a position not had before reaches it.
     const int goesOn = repeat ? -1 : HeldRunGoingOnTo(cur);
     const Seen run = goesOn >= 0 ? m_held.refused[goesOn].run : cur;
-    m_held.refused[m_held.refusedCount++] = Refused{cur, repeat, cur, run};
+    m_held.refused[m_held.refusedCount++] = Refused{cur, repeat, cur, run, 0};
 }
 
 bool FixTiming::RefusedPositionSince(const Seen& cur) const {
@@ -908,6 +915,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
             // A glitch's position sent on: held with its run, which lies still there.
             m_held.refused[k].last = cur;
+            ++m_held.refused[k].lines;
             verdict.repeat = true;
             return true;
         }
@@ -1159,7 +1167,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the
-        // run's first fix, as a run that outlasts a glitch does.
+        // run's first fix, as a run that outlasts a glitch does, however long ago that fix came
+        // (each of the run's fixes came within the gap rule of the one before, and a run that
+        // reaches past the gap rule outlasts a glitch).
         auto gapTo = [&](const Seen& from) {
             const int64_t byTime = AgeMs(from, cur);
             const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
@@ -1522,6 +1532,27 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (!verdict.longGap && m_track.startOpen && m_track.startResumed &&
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
             std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart * kEvenGatherWayShare)) {
+        // A fix refused since that re-stamp, and that this one agrees with, was the boat's
+        // first: two fixes that agree at a start nothing confirmed start the track at the
+        // first of them, as two refused ones do.
+        for (int k = beforeThis.m_held.refusedCount - 1; k >= beforeThis.m_held.refusedSpent; --k) {
+            const Seen from = beforeThis.m_held.refused[k].fix;
+            const int64_t sinceRefused = AgeMs(from, cur);
+            if (beforeThis.m_held.refused[k].repeat || sinceRefused <= 0 ||
+                sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) ||
+                !beforeThis.RefusedAgree(from, cur))
+                continue;
+            FixTiming restarted = beforeThis;
+            std::vector<ReplayedFix> replayed;
+            CKvrData start = restarted.RestartAlongRun(from, replayed);
+            FixVerdict moved = restarted.Take(fix, utcMs, afterLoss);
+            if (moved.jump || moved.repeat) continue;
+            *this = std::move(restarted);
+            start.quality = fix.quality;
+            moved.restartFrom = start;
+            moved.replayed = std::move(replayed);
+            return moved;
+        }
         verdict.longGap = true;
         v.reset();
         groupStep.reset();

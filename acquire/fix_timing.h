@@ -457,6 +457,10 @@ private:
         Seen last;
         //! And the first fix of the run it goes on with (itself where it goes on with none).
         Seen run;
+        //! And how many lines of its position came after it: where the run moved into its
+        //! latest fix along its way, one line of that position again under a later time is also
+        //! a repeater's re-stamp of it; sent on twice, the run lies still there.
+        int lines = 0;
     };
 
     //! What waits for the lines after it to tell what it was: a rest's count, and the fixes

@@ -1665,6 +1665,114 @@ TEST(FixTiming, WholeSecondsOfAsManyFixesEachHoldTheNextFixToTheReceiversPeriod)
     }
 }
 
+TEST(FixTiming, ARunAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFixThoughItsNextFixComesLate) {
+    // Stamps to the hundredth, a fix a second, the boat at 2.6 m/s north. From 5 s to 11 s the
+    // receiver sends the position of 4 s on (a stall, taken for a rest), then the boat's own
+    // fixes again at 12 s and 13 s, refused (no boat leaves a rest so) and held as a run; the
+    // fixes of 14 s to 17 s are lost. The fix of 18 s goes on with the run, 7 s after the
+    // receiver's last line at the track's position: the run, sent on past the gap rule, starts
+    // the track at its first fix, though that came 6 s before.
+    auto lat = [](int ms) { return 57.0 + 2.6 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](int positionMs, int ms) {
+        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 4000; ms += 1000) EXPECT_FALSE(take(ms, ms).jump) << ms;
+    for (int ms = 5000; ms <= 11000; ms += 1000) EXPECT_FALSE(take(4000, ms).jump) << ms;
+    EXPECT_TRUE(take(12000, 12000).jump);
+    EXPECT_TRUE(take(13000, 13000).jump);
+    const live::FixVerdict v = take(18000, 18000);
+    EXPECT_FALSE(v.jump || v.repeat || v.longGap || v.first);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(12000), 1e-9);
+    ASSERT_EQ(v.replayed.size(), 1u);
+    EXPECT_NEAR(v.replayed[0].fix.lat, lat(13000), 1e-9);
+    ASSERT_TRUE(v.velocity.has_value());
+    EXPECT_NEAR(v.velocity->north, 2.6, 0.1);
+}
+
+TEST(FixTiming, AStallTheSpeedOverGroundTellsKeepsTheReceiverFromASilencePastTheGapRule) {
+    // Fixes 200 ms apart north at 3 m/s, the receiver's speed over ground beside each; then its
+    // last position sent on under the running time for 6.4 s, the speed of the stall's start
+    // with it. Each of the stall's lines is a repeat, past the gap rule from the last new fix
+    // too (no silence, so no track start at the stalled position); the boat's own fix after it
+    // is timed from the fix before the stall.
+    auto north = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 2000; ms += 200) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        timing.Take(TimedFix(north(ms), 11.0, 5000 + ms), kNoon + ms);
+    }
+    for (int ms = 2200; ms <= 8400; ms += 200) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        const live::FixVerdict v = timing.Take(TimedFix(north(2000), 11.0, 5000 + ms), kNoon + ms);
+        EXPECT_TRUE(v.repeat) << ms;
+        EXPECT_FALSE(v.rest || v.longGap) << ms;
+    }
+    timing.NoteGroundSpeed(3.0, 0.0, 13600, kNoon + 8600);
+    const live::FixVerdict v = timing.Take(TimedFix(north(8600), 11.0, 13600), kNoon + 8600);
+    EXPECT_FALSE(v.jump || v.repeat || v.longGap || v.first);
+    if (v.velocity) {
+        EXPECT_NEAR(v.velocity->north, 3.0, 0.3);
+    }
+}
+
+TEST(FixTiming, AHeldRunsLatestPositionSentOnceAgainIsARestampNoRunLyingStill) {
+    // No times, a fix a second read on time, the boat at 3.5 m/s north. From 4 s to 9 s the
+    // receiver sends the position of 3 s on (a stall, taken for a rest); from 10 s the boat's
+    // own fixes 10, 14 and 18 m on, refused (no boat leaves a rest so) and held as a run. At
+    // 13 s a fix a kilometre off, and then the run's latest position once more, a repeater's
+    // re-stamp: the run went on (no boat stops from 4 m/s in a second), so the fix of 14 s,
+    // 28 m on, is the run's, though a boat leaving the rest could reach it, and at 15 s the
+    // run outlasts a glitch and starts the track at its first fix.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](double metres, int readMs) {
+        return timing.Take(TimedFix(lat(metres), 11.0, 5000 + readMs), -1);
+    };
+    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(3.5 * ms / 1000, ms).jump) << ms;
+    const double stall = 3.5 * 3;
+    for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(stall, ms).jump) << ms;
+    EXPECT_TRUE(take(stall + 10.0, 10000).jump);
+    EXPECT_TRUE(take(stall + 14.0, 11000).jump);
+    EXPECT_TRUE(take(stall + 18.0, 12000).jump);
+    EXPECT_TRUE(take(stall + 1000.0, 13000).jump);
+    EXPECT_TRUE(take(stall + 18.0, 13500).repeat);
+    const live::FixVerdict held = take(stall + 28.0, 14000);
+    EXPECT_TRUE(held.jump);
+    EXPECT_FALSE(held.restEnded.has_value());
+    const live::FixVerdict v = take(stall + 32.0, 15000);
+    EXPECT_FALSE(v.jump || v.repeat);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
+}
+
+TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
+    // Stamps to the hundredth, a fix a second, the boat at 3 m/s north, the receiver's speed
+    // over ground beside each fix. Nothing from 3 s to 9 s; at 10 s the position of 2 s again
+    // (the receiver back with its last position, the track starts there), sent on under way
+    // (a stall); at 13 s the boat's own fix, further than the track reaches from there
+    // (refused), and at 14 s the next, which agrees with it. The start was stale: the track
+    // starts at the refused fix of 13 s, and the pair to 14 s is timed from it.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](int positionMs, int ms) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 2000; ms += 1000) EXPECT_FALSE(take(ms, ms).jump) << ms;
+    EXPECT_TRUE(take(2000, 10000).longGap);
+    EXPECT_TRUE(take(2000, 11000).repeat);
+    EXPECT_TRUE(take(2000, 12000).repeat);
+    EXPECT_TRUE(take(13000, 13000).jump);
+    const live::FixVerdict v = take(14000, 14000);
+    EXPECT_FALSE(v.jump || v.repeat || v.longGap);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(13000), 1e-9);
+    ASSERT_TRUE(v.velocity.has_value());
+    EXPECT_NEAR(v.velocity->north, 3.0, 0.3);
+}
+
 TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
     // Stamps to the hundredth, the boat north at 3 m/s. The receiver sends the position of
     // `stallFromMs` - `periodMs` on until `stallToMs` (a stall, the last fix before it more than

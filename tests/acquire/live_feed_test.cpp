@@ -620,6 +620,14 @@ INSTANTIATE_TEST_SUITE_P(
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
         ReceiverFaultCase{"FiveHzStall8sBoatGathersSpeedAfterIt", 200, ReceiverFaultCase::Stall,
                           8000, 0.0, 2.0, -1, nullptr, false, 5.0},
+        // Positions to 0.0001 minute: the held fixes taken along the run store no speed their
+        // rounding makes, as no pair does.
+        ReceiverFaultCase{"TenHzStall8sBoatGathersSpeedAfterItPositionsToATenThousandthOfAMinute",
+                          100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, false, 5.0, 4},
+        // The receiver's speed over ground tells the stall, and its lines keep the receiver
+        // from a silence past the gap rule: the stall's position sent on is no new fix there.
+        ReceiverFaultCase{"OneHzStall8sSpeedOverGroundPastTheGapRule", 1000, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
+        ReceiverFaultCase{"FiveHzWholeSecondsStall7sSpeedOverGroundPastTheGapRule", 200, ReceiverFaultCase::Stall, 7000, 0.0, 3.0, -1, "VTG", true},
         // Longer than the gap rule: the speed over ground's stall lines keep the receiver from
         // a silence, and the stall's position sent on is no fix after one.
         ReceiverFaultCase{"FiveHzStall8sSpeedOverGround", 200, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
@@ -2003,25 +2011,29 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                 openStart = -1;
         }
     }
-    // Exit less than a glitch's length after a stall past the gap rule ended: the boat's fixes
-    // after it are held, as a glitch after a rest would be (a receiver sending a boat at rest,
-    // then positions that move as a boat moves, sends the same lines), and the depths read from
-    // the fix before the stall on lie either at the rest or along those fixes. Nothing places
-    // them: they may be counted.
-    auto heldAtExit = [&](const Depth& d) {
-        if (exitedAt < 0 || d.before < 0) return false;
+    // A stall that nothing tells from a rest (no speed over ground under way at its start)
+    // looks like a rest, and the receiver's fixes after it, where the track before the stall
+    // does not reach them either (past the gap rule, or the boat turned or gathered speed),
+    // like a glitch off that rest until they outlast one (live::FixTiming::kGlitchMs). Cut
+    // before that (Exit, a silence, the end of the link), two deliveries send the same lines:
+    // the boat went on and the receiver came back to it (the depths read since lie along those
+    // fixes), or the boat lay at rest there and the receiver went wrong (they lie at the rest).
+    // Nowhere do both agree: those depths, and the stall's own held with them, are counted, or
+    // still wait for the next fix where the link runs on.
+    auto heldAfterStall = [&](const Depth& d) {
         for (const auto& stall : g.stalls) {
-            int before = -1, after = -1;
-            for (size_t k = 0; k < fixes.size(); ++k) {
-                if (fixes[k].at < stall.first) before = static_cast<int>(k);
-                if (after < 0 && fixes[k].at >= stall.second && fixes[k].read)
-                    after = static_cast<int>(k);
-            }
-            if (before < 0 || after < 0) continue;
-            const int from = fixes[static_cast<size_t>(before)].at;
-            const int resumed = fixes[static_cast<size_t>(after)].at;
-            if (resumed - from >= static_cast<int>(live::kMaxFixGapMs) &&
-                exitedAt < resumed + live::FixTiming::kGlitchMs && d.at >= from)
+            const bool toldUnderWay =
+                sendsSpeed &&
+                BoatWay::At(m_way.over, stall.first - g.fixMs) > live::FixTiming::kAnchorDriftMps;
+            if (toldUnderWay) continue;
+            // The link stops at Exit (with what is read while it asks) or ends; a silence cuts.
+            int stops = kGeneratedEndMs + 3000;
+            if (g.exitAt >= 0) stops = std::min(stops, g.exitAt);
+            int cut = stops;
+            for (const auto& silence : g.silences)
+                if (silence.first >= stall.second) cut = std::min(cut, silence.first);
+            if (cut - stall.second < static_cast<int>(live::FixTiming::kGlitchMs) &&
+                d.at >= stall.first && (d.at < cut || cut == stops))
                 return true;
         }
         return false;
@@ -2037,7 +2049,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
-        if (heldAtExit(d)) continue;
+        if (count == 0 && heldAfterStall(d)) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
