@@ -1277,8 +1277,14 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // jump. It is no fix: the previous fix stays the last, for the depths read since and the
     // fixes after it, and only its position is remembered (sent again, it is a repeat). After
     // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
-    // fix's position on since, the boat was there then: from there too.
-    const bool aliveSince = alive.tick != prev.tick || alive.utcMs != prev.utcMs;
+    // fix's position on since, the boat was there then: from there too. Not where it sent
+    // another position on (a refused fix's: a glitch the receiver sends on between a
+    // multiplexer's re-stamps of the last fix): that says the receiver is there, nothing of
+    // where the boat is.
+    const bool aliveSince =
+        (alive.tick != prev.tick || alive.utcMs != prev.utcMs) &&
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(alive.lat, alive.lon)) <=
+            kStillMetres;
     if (!verdict.longGap &&
         (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
          !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||
