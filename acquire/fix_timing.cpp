@@ -228,13 +228,25 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
            1000.0 / static_cast<double>(shortestMs);
 }
 
+int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
+    // A run's fixes and the one after them come from one receiver: their stamps tell when each
+    // was taken (to a tenth where they tell it exactly, else within its second), and a link
+    // that held a line back and handed it over with others gave the boat no more time. A time
+    // that does not go on (a clock stepped back, a second's fixes) leaves it to the reads.
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
+    }
+    return LongestBetween(from, to);
+}
+
 bool FixTiming::RunReaches(int k, const Seen& to) const {
     const Seen& from = m_refused[k];
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
         // what a boat gathers since, and the receiver's scatter.
         const Seen& last = m_refusedLast[k];
-        const double seconds = static_cast<double>(LongestBetween(last, to)) / 1000.0;
+        const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(to.lat, to.lon)) <=
                *runSpeed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     }
@@ -258,8 +270,8 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     else if (stepAtTrack && sinceStep >= 0)
         fastest = m_stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
     else
-        return BoatGoesIn(from, to, LongestBetween(from, to));
-    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
+        return BoatGoesIn(from, to, RunStepMs(from, to));
+    const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
 }
