@@ -10,6 +10,8 @@ namespace live {
 namespace {
 
 constexpr int64_t kFixTimingDayMs = 86400000;
+//! A time of day more than half a day after another lies before it, across midnight.
+constexpr int64_t kHalfDayMs = kFixTimingDayMs / 2;
 //! A fix never sent leaves a step twice as long as the others: one longer than half-way
 //! between one step and two shows it, beyond the positions' last digit [m].
 constexpr double kMissedStepShare = 1.5;
@@ -27,18 +29,39 @@ constexpr double kClockMissShare = 0.5;
 //! less, that the stamps leave.
 constexpr double kSecondMoreExplains = 4.0;
 //! A second's time sent for about two seconds: its fixes read over, or moving as far as, half
-//! as long again as a second's fixes take.
+//! as long again as a second's fixes take, and holding half as many again as a whole second.
 constexpr double kHalfAgain = 1.5;
 //! Most of a second: a fix a second after the one of its time on a link sending one a second.
 constexpr double kMostOfASecond = 0.75;
 //! Slower than this [m/s] the way tells no time.
 constexpr double kSlowestToTellMps = 0.5;
+//! Whole-second stamps step by a second: reads less than half of one off the stamps show a
+//! fix read late, no clock step [ms].
+constexpr int64_t kHalfASecondMs = 500;
+//! A pair's mean velocity is the boat's at the pair's middle: by its end the boat gathered
+//! speed over this share of it.
+constexpr double kPairMiddleShare = 0.5;
+//! A boat gathering speed evenly over a time goes further than its speed at the start takes
+//! it by this share of the speed it gathered times that time: the gain grows from nought.
+constexpr double kEvenGatherWayShare = 0.5;
+//! A position the boat moved into by more than kStillMetres is at rest only once sent on this
+//! many times: one line under the next second is also a repeater's re-stamp of it.
+constexpr int kMovedIntoRestLines = 2;
+//! A link's first few reads tell its delay where this many of these first reads lie at the
+//! least: a fix a burst held back is the odd one.
+constexpr int kFirstReadOffsets = 3;
+constexpr int kFirstReadsAtLeast = 2;
+
+//! How far into a pair [ms], `spanMs` long, its mean velocity was the boat's (kPairMiddleShare).
+int64_t PairMiddleMs(int64_t spanMs) {
+    return static_cast<int64_t>(kPairMiddleShare * static_cast<double>(spanMs));
+}
 
 //! From one UTC time of day to another [ms], across midnight; negative when `b` is earlier.
 int64_t FixTimingStampInterval(int a, int b) {
     int64_t dt = static_cast<int64_t>(b) - a;
-    if (dt < -kFixTimingDayMs / 2) dt += kFixTimingDayMs;
-    if (dt > kFixTimingDayMs / 2) dt -= kFixTimingDayMs;
+    if (dt < -kHalfDayMs) dt += kFixTimingDayMs;
+    if (dt > kHalfDayMs) dt -= kFixTimingDayMs;
     return dt;
 }
 
@@ -78,16 +101,16 @@ int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
 }
 
 bool FixTiming::VelocityHoldsAfter(int64_t ageMs) const {
-    return m_haveVelocity && m_velocitySpanMs <= kLongestFixStepMs && ageMs >= 0 &&
+    return m_track.haveVelocity && m_track.velocitySpanMs <= kLongestFixStepMs && ageMs >= 0 &&
            ageMs <= kVelocityHoldMs;
 }
 
 bool FixTiming::VelocityRecentAt(const Seen& at) const {
-    return VelocityHoldsAfter(AgeMs(m_velocityAt, at));
+    return VelocityHoldsAfter(AgeMs(m_track.velocityAt, at));
 }
 
 bool FixTiming::VelocityGivenAt(const Seen& at) const {
-    return m_velocityAt.tick == at.tick && m_velocityAt.utcMs == at.utcMs;
+    return m_track.velocityAt.tick == at.tick && m_track.velocityAt.utcMs == at.utcMs;
 }
 
 double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const {
@@ -98,7 +121,7 @@ double FixTiming::MissMetres(const Seen& from, const Seen& to, int64_t ms) const
     if (!moved) return HUGE_VAL;
     const double s = static_cast<double>(ms) / 1000.0;
     return std::fabs(std::hypot(moved->east, moved->north) -
-                     std::hypot(m_velocity.east, m_velocity.north) * s);
+                     std::hypot(m_track.velocity.east, m_track.velocity.north) * s);
 }
 
 bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const {
@@ -107,7 +130,7 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     const bool readApart = readMs >= kMinFixGapMs;
     if (readApart && std::llabs(readMs - stampMs) <= kReadsAgreeMs) return false; // they agree
     const double stampMiss = MissMetres(from, to, stampMs);
-    const double speed = std::hypot(m_velocity.east, m_velocity.north);
+    const double speed = std::hypot(m_track.velocity.east, m_track.velocity.north);
     const double expected = speed * static_cast<double>(stampMs) / 1000.0;
     const bool farOff = stampMiss > kClockMissMetres + kClockMissShare * expected;
     // Whole seconds: a clock stepped back a second, the fix of the second it sent twice lost
@@ -115,13 +138,14 @@ bool FixTiming::StampsContradicted(const Seen& from, const Seen& to, int64_t sta
     // burst made of the reads: off by a second's way, however long the pair. Held only
     // against the speed the pair before gave (a boat gathering speed since an older one goes
     // further too).
-    if (!m_fineStamps && stampMiss > kClockMissMetres + kClockMissShare * speed &&
+    if (!m_seconds.fineStamps && stampMiss > kClockMissMetres + kClockMissShare * speed &&
         VelocityGivenAt(from) &&
         kSecondMoreExplains * MissMetres(from, to, stampMs + 1000) < stampMiss)
         return true;
     // Whole seconds step by a second: reads less than half a second off the stamps show a
     // fix read late, no clock (a boat gathering speed goes further than the last speed).
-    if (readApart && !m_fineStamps && 2 * std::llabs(readMs - stampMs) < 1000) return false;
+    if (readApart && !m_seconds.fineStamps && std::llabs(readMs - stampMs) < kHalfASecondMs)
+        return false;
     if (readApart) return MissMetres(from, to, readMs) < stampMiss; // the reads explain it better
     // Read together: only a move far from what the last speed makes over the interval.
     return farOff;
@@ -148,20 +172,22 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // (a receiver keeps its rate): from the last new fix, a period for each of its lines since
     // (a fix refused, a sentence lost), and the next; else within the slowest receiver's period.
     if (from.utcMs < 0 || to.utcMs < 0) {
-        if (m_evenPeriodMs <= 0) return std::max(readMs, kLongestFixStepMs);
+        if (m_receiver.evenPeriodMs <= 0) return std::max(readMs, kLongestFixStepMs);
         int64_t periods = 1;
         int64_t heldBack = 0;
-        if (from.tick == m_previous.tick) {
-            periods += m_lostSincePrevious ? 1 : 0;
-            for (int k = 0; k < m_refusedCount; ++k)
-                if (!m_refusedRepeat[k] && FixTimingTickInterval(m_refused[k].tick, to.tick) >= 0)
+        if (from.tick == m_track.previous.tick) {
+            periods += m_reads.lostSincePrevious ? 1 : 0;
+            for (int k = 0; k < m_held.refusedCount; ++k)
+                if (!m_held.refused[k].repeat &&
+                    FixTimingTickInterval(m_held.refused[k].fix.tick, to.tick) >= 0)
                     ++periods;
             // A link may have held the last new fix back: read later than a period after the
             // fix before it, by as much.
-            if (m_lastReadGap != UINT32_MAX)
-                heldBack = std::max<int64_t>(static_cast<int64_t>(m_lastReadGap) - m_evenPeriodMs, 0);
+            if (m_reads.lastReadGap != UINT32_MAX)
+                heldBack = std::max<int64_t>(
+                    static_cast<int64_t>(m_reads.lastReadGap) - m_receiver.evenPeriodMs, 0);
         }
-        return std::max(readMs + heldBack, periods * m_evenPeriodMs);
+        return std::max(readMs + heldBack, periods * m_receiver.evenPeriodMs);
     }
     const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
     if (stampMs < 0) return std::max(readMs, kLongestFixStepMs); // a clock stepped back
@@ -175,11 +201,11 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
 std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {
     // Without times, from a receiver whose period is known: the track's last step took at
     // least that period, and the boat went no faster, gathering speed over half of it.
-    if ((m_previous.utcMs >= 0 && to.utcMs >= 0) || m_evenPeriodMs <= 0 || m_startOpen ||
-        m_movedIntoMetres <= 0.0)
+    if ((m_track.previous.utcMs >= 0 && to.utcMs >= 0) || m_receiver.evenPeriodMs <= 0 ||
+        m_track.startOpen || m_track.movedIntoMetres <= 0.0)
         return std::nullopt;
-    const double period = static_cast<double>(m_evenPeriodMs) / 1000.0;
-    return m_movedIntoMetres / period + kGatherMps2 * period / 2.0;
+    const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+    return m_track.movedIntoMetres / period + kGatherMps2 * period * kPairMiddleShare;
 }
 
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
@@ -188,24 +214,26 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
     if (VelocityRecentAt(from)) {
         // The last velocity is the mean over its pair: by the pair's end, and since, the boat
         // may have gathered speed.
-        const double gathering = static_cast<double>(AgeMs(m_velocityAt, from) +
-                                                     m_velocitySpanMs / 2) / 1000.0;
-        speed = std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * gathering;
+        const double gathering = static_cast<double>(AgeMs(m_track.velocityAt, from) +
+                                                     PairMiddleMs(m_track.velocitySpanMs)) /
+                                 1000.0;
+        speed = std::hypot(m_track.velocity.east, m_track.velocity.north) + kGatherMps2 * gathering;
     } else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
         // No speed of the track's own: the receiver's speed over ground, recent, is the boat's.
         speed = ground->mps;
         rounding = RoundingMetres(to);
-    } else if (m_stepSpeedMps >= 0.0 && m_stepAt.tick == from.tick && m_stepAt.utcMs == from.utcMs) {
-        speed = m_stepSpeedMps; // no faster than the step to it made
+    } else if (m_track.stepSpeedMps >= 0.0 && m_track.stepAt.tick == from.tick &&
+               m_track.stepAt.utcMs == from.utcMs) {
+        speed = m_track.stepSpeedMps; // no faster than the step to it made
     } else if (const std::optional<double> step =
-                   from.tick == m_previous.tick ? StepSpeedAtTrack(to) : std::nullopt) {
+                   from.tick == m_track.previous.tick ? StepSpeedAtTrack(to) : std::nullopt) {
         speed = *step; // without times, the step to it over the receiver's period
     } else {
         return true;
     }
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    const double reach =
-        speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres + rounding;
+    const double reach = speed * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
+                         kScatterMetres + rounding;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            reach;
 }
@@ -213,12 +241,13 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
 std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // Its position sent on for as long as a rest takes (a second more where a whole second's
     // stamp may be any fix of it), nothing new since: the run lies still there.
-    const Seen& latest = m_refused[k];
-    if (AgeMs(latest, m_refusedLast[k]) >= kRestAfterMs + (StampsExact() ? 0 : 1000)) return 0.0;
+    const Seen& latest = m_held.refused[k].fix;
+    if (AgeMs(latest, m_held.refused[k].last) >= kRestAfterMs + (StampsExact() ? 0 : 1000))
+        return 0.0;
     // Its first fix to its latest over the shortest time their stamps leave between them (a
     // stamp tells its fix's time only to the part of a second it leaves open); none without
     // times, nor where the stamps leave no time.
-    const Seen& first = m_refusedRun[k];
+    const Seen& first = m_held.refused[k].run;
     if (first.utcMs < 0 || latest.utcMs < 0) return std::nullopt;
     const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
                                (StampsExact() ? kFineStampMs : 1000);
@@ -241,34 +270,39 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::RunReaches(int k, const Seen& to) const {
-    const Seen& from = m_refused[k];
+    const Seen& from = m_held.refused[k].fix;
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
         // what a boat gathers since, and the receiver's scatter.
-        const Seen& last = m_refusedLast[k];
+        const Seen& last = m_held.refused[k].last;
         const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
-        return FixTimingMetres(FixTimingPoint(last.lat, last.lon), FixTimingPoint(to.lat, to.lon)) <=
-               *runSpeed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+        return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
+                               FixTimingPoint(to.lat, to.lon)) <=
+               *runSpeed * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
+                   kScatterMetres;
     }
     // No faster than the track's last speed (or the step to its last fix) and what the boat
     // gathered since.
-    const bool stepAtTrack = m_stepSpeedMps >= 0.0 && m_stepAt.tick == m_previous.tick &&
-                             m_stepAt.utcMs == m_previous.utcMs;
-    const int64_t sinceSpeed = AgeMs(m_velocityAt, to);
-    const int64_t sinceStep = AgeMs(m_stepAt, to);
+    const bool stepAtTrack = m_track.stepSpeedMps >= 0.0 &&
+                             m_track.stepAt.tick == m_track.previous.tick &&
+                             m_track.stepAt.utcMs == m_track.previous.utcMs;
+    const int64_t sinceSpeed = AgeMs(m_track.velocityAt, to);
+    const int64_t sinceStep = AgeMs(m_track.stepAt, to);
     // Without times, where the track's last speed is not recent at its last fix: no faster
     // than the track's last step over the receiver's period made it go.
     const std::optional<double> unstampedStep =
-        VelocityRecentAt(m_previous) ? std::nullopt : StepSpeedAtTrack(to);
-    const int64_t sinceTrack = FixTimingTickInterval(m_previous.tick, to.tick);
+        VelocityRecentAt(m_track.previous) ? std::nullopt : StepSpeedAtTrack(to);
+    const int64_t sinceTrack = FixTimingTickInterval(m_track.previous.tick, to.tick);
     double fastest = 0.0;
     if (unstampedStep && sinceTrack >= 0)
         fastest = *unstampedStep + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
-    else if (m_haveVelocity && sinceSpeed >= 0)
-        fastest = std::hypot(m_velocity.east, m_velocity.north) +
-                  kGatherMps2 * static_cast<double>(sinceSpeed + m_velocitySpanMs / 2) / 1000.0;
+    else if (m_track.haveVelocity && sinceSpeed >= 0)
+        fastest = std::hypot(m_track.velocity.east, m_track.velocity.north) +
+                  kGatherMps2 *
+                      static_cast<double>(sinceSpeed + PairMiddleMs(m_track.velocitySpanMs)) /
+                      1000.0;
     else if (stepAtTrack && sinceStep >= 0)
-        fastest = m_stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
+        fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
     else
         return BoatGoesIn(from, to, RunStepMs(from, to));
     const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
@@ -282,13 +316,14 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
     auto sameFix = [](const Seen& a, const Seen& b) {
         return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
     };
-    for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
-        if (m_refusedRepeat[k]) continue;
+    for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
+        if (m_held.refused[k].repeat) continue;
         bool later = false; // a later fix of its run
-        for (int j = k + 1; j < m_refusedCount && !later; ++j)
-            later = !m_refusedRepeat[j] && sameFix(m_refusedRun[j], m_refusedRun[k]);
+        for (int j = k + 1; j < m_held.refusedCount && !later; ++j)
+            later =
+                !m_held.refused[j].repeat && sameFix(m_held.refused[j].run, m_held.refused[k].run);
         if (later) continue;
-        const int64_t since = AgeMs(m_refused[k], cur);
+        const int64_t since = AgeMs(m_held.refused[k].fix, cur);
         if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
             return k;
     }
@@ -300,7 +335,7 @@ bool FixTiming::ContinuesHeldRun(const Seen& cur) const {
 }
 
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return m_startOpen || AgeMs(m_refusedRun[k], cur) >= kGlitchMs;
+    return m_track.startOpen || AgeMs(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
@@ -314,42 +349,45 @@ bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
     } else {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
         if (stampMs < 0) return false;
-        longestMs = stampMs + (m_fineStamps ? kFineStampMs : 1000);
+        longestMs = stampMs + (m_seconds.fineStamps ? kFineStampMs : 1000);
     }
     if (!BoatGoesIn(from, to, longestMs)) return false;
     // Two far-off positions that agree only at a speed the boat had no time to gather are
     // jumps that lay near each other by chance.
     if (!VelocityRecentAt(from)) return true;
     const double seconds = static_cast<double>(longestMs) / 1000.0;
-    const double sinceSpeed = static_cast<double>(AgeMs(m_velocityAt, from)) / 1000.0 + seconds;
+    const double sinceSpeed =
+        static_cast<double>(AgeMs(m_track.velocityAt, from)) / 1000.0 + seconds;
     const double fastest =
-        std::hypot(m_velocity.east, m_velocity.north) + kGatherMps2 * sinceSpeed;
+        std::hypot(m_track.velocity.east, m_track.velocity.north) + kGatherMps2 * sinceSpeed;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds;
 }
 
 bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
-    return !m_velocityRounded && VelocityHoldsAfter(FixTimingTickInterval(m_velocityAt.tick, tick));
+    return !m_track.velocityRounded &&
+           VelocityHoldsAfter(FixTimingTickInterval(m_track.velocityAt.tick, tick));
 }
 
 void FixTiming::NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs) {
     if (!(mps >= 0.0) || !std::isfinite(mps)) return;
-    m_groundSpeed = GroundSpeedSeen{true, mps, courseDeg, tick, utcMs};
+    m_receiver.groundSpeed = GroundSpeedSeen{true, mps, courseDeg, tick, utcMs};
 }
 
 std::optional<FixTiming::GroundSpeedSeen> FixTiming::GroundSpeedAt(const Seen& cur) const {
-    if (!m_groundSpeed.valid) return std::nullopt;
-    const int64_t readMs = FixTimingTickInterval(m_groundSpeed.tick, cur.tick);
+    if (!m_receiver.groundSpeed.valid) return std::nullopt;
+    const int64_t readMs = FixTimingTickInterval(m_receiver.groundSpeed.tick, cur.tick);
     if (readMs < 0 || readMs > kLongestFixStepMs + kReadsAgreeMs) return std::nullopt;
-    if (m_groundSpeed.utcMs >= 0 && cur.utcMs >= 0 &&
-        std::llabs(FixTimingStampInterval(m_groundSpeed.utcMs, cur.utcMs)) > kLongestFixStepMs)
+    if (m_receiver.groundSpeed.utcMs >= 0 && cur.utcMs >= 0 &&
+        std::llabs(FixTimingStampInterval(m_receiver.groundSpeed.utcMs, cur.utcMs)) >
+            kLongestFixStepMs)
         return std::nullopt;
-    return m_groundSpeed;
+    return m_receiver.groundSpeed;
 }
 
 double FixTiming::RoundingMetres(const Seen& at, const Velocity* along) const {
-    if (m_minuteDecimals < 0) return 0.0;
-    const double stepDegrees = std::pow(10.0, -m_minuteDecimals) / 60.0;
+    if (m_receiver.minuteDecimals < 0) return 0.0;
+    const double stepDegrees = std::pow(10.0, -m_receiver.minuteDecimals) / 60.0;
     const CKvrData here = FixTimingPoint(at.lat, at.lon);
     const double north = FixTimingMetres(here, FixTimingPoint(at.lat + stepDegrees, at.lon));
     const double east = FixTimingMetres(here, FixTimingPoint(at.lat, at.lon + stepDegrees));
@@ -359,16 +397,18 @@ double FixTiming::RoundingMetres(const Seen& at, const Velocity* along) const {
 }
 
 std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
-    if (!m_haveVelocity || m_velocityRounded || m_slowingMps2 <= 0.0) return std::nullopt;
-    return Slowing{m_slowingMps2, m_velocitySpanMs};
+    if (!m_track.haveVelocity || m_track.velocityRounded || m_track.slowingMps2 <= 0.0)
+        return std::nullopt;
+    return Slowing{m_track.slowingMps2, m_track.velocitySpanMs};
 }
 
 std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
-    m_unstamped[m_unstampedNext] = cur;
-    m_unstampedNext = (m_unstampedNext + 1) % kUnstamped;
-    if (m_unstampedCount < kUnstamped) ++m_unstampedCount;
+    m_reads.unstamped[m_reads.unstampedNext] = cur;
+    m_reads.unstampedNext = (m_reads.unstampedNext + 1) % kUnstamped;
+    if (m_reads.unstampedCount < kUnstamped) ++m_reads.unstampedCount;
     auto at = [&](int k) -> CKvrData {
-        const Seen& s = m_unstamped[(m_unstampedNext - 1 - k + 2 * kUnstamped) % kUnstamped];
+        const Seen& s =
+            m_reads.unstamped[(m_reads.unstampedNext - 1 - k + 2 * kUnstamped) % kUnstamped];
         CKvrData p = FixTimingPoint(s.lat, s.lon);
         p.attr = static_cast<int32_t>(s.tick);
         return p;
@@ -390,14 +430,14 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
         return true;
     };
     // The receiver's period: the last kEvenReadsGaps reads that even (a receiver keeps its rate).
-    if (m_unstampedCount > kEvenReadsGaps) {
+    if (m_reads.unstampedCount > kEvenReadsGaps) {
         const int64_t period = ReceiversPeriodNear(
             static_cast<double>(FixTimingTickInterval(
                 static_cast<uint32_t>(at(kEvenReadsGaps).attr), cur.tick)) /
             kEvenReadsGaps);
-        if (period > 0 && evenRun(kEvenReadsGaps, period)) m_evenPeriodMs = period;
+        if (period > 0 && evenRun(kEvenReadsGaps, period)) m_receiver.evenPeriodMs = period;
     }
-    for (int k = 1; k < m_unstampedCount; ++k) {
+    for (int k = 1; k < m_reads.unstampedCount; ++k) {
         if (readGap(k) < kMinFixGapMs) return std::nullopt;
         const double run = static_cast<double>(
             FixTimingTickInterval(static_cast<uint32_t>(at(k).attr), cur.tick));
@@ -418,28 +458,30 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
                                              std::optional<uint32_t>* stillThereUntil,
                                              int64_t periodMs) const {
     if (stillThereUntil) stillThereUntil->reset();
-    if (!m_havePrevious) return Waiting::Count;
+    if (!m_track.havePrevious) return Waiting::Count;
     // A receiver that kept sending the last fix's position since keeps that fix alive: the
     // boat lay there, though the rest was not told yet (a burst broke the beat).
     // Or a rest, its last line the last new fix.
-    const bool atRest = m_haveVelocity && m_velocitySpanMs == 0 && VelocityGivenAt(m_previous);
+    const bool atRest =
+        m_track.haveVelocity && m_track.velocitySpanMs == 0 && VelocityGivenAt(m_track.previous);
     const bool aliveThere =
         atRest ||
-        (m_aliveSincePrevious && FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
-                                                 FixTimingPoint(m_alive.lat, m_alive.lon)) <=
-                                     kStillMetres);
+        (m_track.aliveSincePrevious &&
+         FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
+                         FixTimingPoint(m_track.alive.lat, m_track.alive.lon)) <= kStillMetres);
     const int64_t since =
-        FixTimingTickInterval(aliveThere ? m_alive.tick : m_previous.tick, newestTick);
+        FixTimingTickInterval(aliveThere ? m_track.alive.tick : m_track.previous.tick, newestTick);
     // A stall's lines say nothing of the boat, but that the receiver is no silent one.
     const int64_t sinceLine =
-        m_stallLineSincePrevious
-            ? std::min(since, FixTimingTickInterval(m_stallLine.tick, newestTick))
+        m_track.stallLineSincePrevious
+            ? std::min(since, FixTimingTickInterval(m_track.stallLine.tick, newestTick))
             : since;
     if (sinceLine >= static_cast<int64_t>(kMaxFixGapMs)) {
         // A silence: what was read while the receiver still sent that fix's position lies
         // there, as the next fix after the silence would place it; not at a track start
         // nothing confirmed.
-        if (stillThereUntil && aliveThere && !m_startOpen) *stillThereUntil = m_alive.tick;
+        if (stillThereUntil && aliveThere && !m_track.startOpen)
+            *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
     // A track start nothing confirmed, a run of fixes the track could not reach held (the
@@ -448,17 +490,17 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // stopping, nothing does.
     // (Depths read while it was held: those read before it began lie before it.)
     bool runHeld = false;
-    for (int k = m_refusedSpent; k < m_refusedCount; ++k)
-        runHeld = runHeld || (!m_refusedRepeat[k] &&
-                              FixTimingTickInterval(m_refused[k].tick, newestTick) >= 0);
+    for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k)
+        runHeld = runHeld || (!m_held.refused[k].repeat &&
+                              FixTimingTickInterval(m_held.refused[k].fix.tick, newestTick) >= 0);
     // The receiver is silent once the next fix was due (a period on, read as late as reads
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
-    if (m_startOpen || runHeld || since > silentAfter) {
+    if (m_track.startOpen || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
-        if (stillThereUntil && aliveThere && !m_startOpen && !runHeld)
-            *stillThereUntil = m_alive.tick;
+        if (stillThereUntil && aliveThere && !m_track.startOpen && !runHeld)
+            *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
     return Waiting::Place;
@@ -467,24 +509,24 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
 void FixTiming::ResumePausedCounts(int64_t sinceLine) {
     // Read right after a fix that paused a beat: that fix came in a burst.
     if (sinceLine >= 0 && sinceLine < kBurstReadMs) {
-        if (m_pausePending) {
-            m_stillFrom = m_pausedFrom;
-            m_stillLines += m_pausedLines;
+        if (m_held.pausePending) {
+            m_held.stillFrom = m_held.pausedFrom;
+            m_held.stillLines += m_held.pausedLines;
         }
-        const int k = m_refusedPausedK;
-        if (k >= m_refusedSpent && k < m_refusedCount && m_refusedRepeat[k] &&
-            m_refused[k].lat == m_refusedPausedFrom.lat &&
-            m_refused[k].lon == m_refusedPausedFrom.lon)
-            m_refused[k] = m_refusedPausedFrom;
+        const int k = m_held.refusedPausedK;
+        if (k >= m_held.refusedSpent && k < m_held.refusedCount && m_held.refused[k].repeat &&
+            m_held.refused[k].fix.lat == m_held.refusedPausedFrom.lat &&
+            m_held.refused[k].fix.lon == m_held.refusedPausedFrom.lon)
+            m_held.refused[k].fix = m_held.refusedPausedFrom;
     }
-    m_pausePending = false;
-    m_refusedPausedK = -1;
+    m_held.pausePending = false;
+    m_held.refusedPausedK = -1;
 }
 
 void FixTiming::NoteLine(uint32_t tick) {
-    ResumePausedCounts(m_haveLine ? FixTimingTickInterval(m_lineTick, tick) : -1);
-    m_haveLine = true;
-    m_lineTick = tick;
+    ResumePausedCounts(m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, tick) : -1);
+    m_reads.haveLine = true;
+    m_reads.lineTick = tick;
 }
 
 bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
@@ -494,19 +536,22 @@ bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
     // lost fixes left no two alike, as the most any second held), more than any second of the
     // link: a burst that held the last lines back makes a second's reads long too, and a
     // link's first seconds may have lost fixes.
-    const int usual = m_stableGroupSize > 0 ? m_stableGroupSize : m_fullGroupSize;
-    if (count < 2 || usual <= 0 || 2 * count < 3 * usual || count <= m_fullGroupSize)
+    const int usual =
+        m_seconds.stableGroupSize > 0 ? m_seconds.stableGroupSize : m_seconds.fullGroupSize;
+    if (count < 2 || usual <= 0 ||
+        static_cast<double>(count) < kHalfAgain * static_cast<double>(usual) ||
+        count <= m_seconds.fullGroupSize)
         return false;
-    const int64_t span = FixTimingTickInterval(m_groupStart.tick, last.tick);
+    const int64_t span = FixTimingTickInterval(m_seconds.groupStart.tick, last.tick);
     if (static_cast<double>(span * count) >= kHalfAgain * static_cast<double>((count - 1) * 1000))
         return true;
     // Read together out of a burst: the way the group's fixes cover at the boat's last speed.
-    return WayTakesAtLeast(m_groupStart, last, kHalfAgain * (count - 1) / count);
+    return WayTakesAtLeast(m_seconds.groupStart, last, kHalfAgain * (count - 1) / count);
 }
 
 bool FixTiming::WayTakesAtLeast(const Seen& from, const Seen& to, double seconds) const {
     if (!VelocityRecentAt(from)) return false;
-    const double speed = std::hypot(m_velocity.east, m_velocity.north);
+    const double speed = std::hypot(m_track.velocity.east, m_track.velocity.north);
     if (speed < kSlowestToTellMps) return false;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) >=
            speed * seconds;
@@ -514,7 +559,7 @@ bool FixTiming::WayTakesAtLeast(const Seen& from, const Seen& to, double seconds
 
 bool FixTiming::SecondSentTwice(const Seen& prev, const Seen& cur, int64_t readMs,
                                 bool prevReadInBurst) const {
-    if (m_fullGroupSize != 1 || m_sharedStamp) return false;
+    if (m_seconds.fullGroupSize != 1 || m_seconds.sharedStamp) return false;
     if (!prevReadInBurst && static_cast<double>(readMs) >= kMostOfASecond * 1000.0) return true;
     // Read closer (a burst held the first back): the way between them at the boat's last speed.
     return WayTakesAtLeast(prev, cur, kMostOfASecond);
@@ -524,150 +569,175 @@ void FixTiming::NoteReadOffset(const Seen& cur, bool relearn) {
     // Only stamps that tell when their fix was taken: fractions of a second, or whole seconds
     // of a link whose fixes never shared one (a fix taken elsewhere in its second would show
     // another offset, and two of one second share their time at once).
-    const bool exact = cur.utcMs >= 0 && (m_fineStamps || !m_sharedStamp);
+    const bool exact = cur.utcMs >= 0 && (m_seconds.fineStamps || !m_seconds.sharedStamp);
     if (relearn || !exact) {
-        m_readOffsetCount = m_readOffsetNext = 0;
-        m_lastReadOnTime = false;
+        m_reads.ForgetReadOffsets();
         if (!exact) return;
     }
-    if (m_readOffsetCount == 0) m_readOffsetFrom = cur;
-    const int64_t offset = FixTimingTickInterval(m_readOffsetFrom.tick, cur.tick) -
-                           FixTimingStampInterval(m_readOffsetFrom.utcMs, cur.utcMs);
-    m_readOffsets[m_readOffsetNext] = offset;
-    m_readOffsetNext = (m_readOffsetNext + 1) % kReadOffsets;
-    m_readOffsetCount = std::min(m_readOffsetCount + 1, kReadOffsets);
-    const int64_t least = *std::min_element(m_readOffsets, m_readOffsets + m_readOffsetCount);
+    if (m_reads.readOffsetCount == 0) m_reads.readOffsetFrom = cur;
+    const int64_t offset = FixTimingTickInterval(m_reads.readOffsetFrom.tick, cur.tick) -
+                           FixTimingStampInterval(m_reads.readOffsetFrom.utcMs, cur.utcMs);
+    m_reads.readOffsets[m_reads.readOffsetNext] = offset;
+    m_reads.readOffsetNext = (m_reads.readOffsetNext + 1) % kReadOffsets;
+    m_reads.readOffsetCount = std::min(m_reads.readOffsetCount + 1, kReadOffsets);
+    const int64_t least =
+        *std::min_element(m_reads.readOffsets, m_reads.readOffsets + m_reads.readOffsetCount);
     // A link's first few reads tell its delay where two of three lie at the least.
-    const auto atLeast = std::count_if(m_readOffsets, m_readOffsets + m_readOffsetCount,
-                                       [&](int64_t o) { return o - least <= kOnTimeReadMs; });
-    m_lastReadOnTime = offset - least <= kOnTimeReadMs &&
-                       (m_readOffsetCount >= kReadOffsetsNeeded ||
-                        (m_readOffsetCount >= 3 && atLeast >= 2));
+    const auto atLeast =
+        std::count_if(m_reads.readOffsets, m_reads.readOffsets + m_reads.readOffsetCount,
+                      [&](int64_t o) { return o - least <= kOnTimeReadMs; });
+    m_reads.lastReadOnTime =
+        offset - least <= kOnTimeReadMs &&
+        (m_reads.readOffsetCount >= kReadOffsetsNeeded ||
+         (m_reads.readOffsetCount >= kFirstReadOffsets && atLeast >= kFirstReadsAtLeast));
 }
 
 bool FixTiming::ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst) {
     return readMs >= 0 && !prevReadInBurst && std::llabs(readMs - intervalMs) <= kReadsAgreeMs;
 }
 
-void FixTiming::OpenGroupCount() {
-    m_groupCount = 1;
-    m_groupLostInside = false;
-    m_groupShortestStep = m_groupLongestStep = -1.0;
+void FixTiming::LinkSeconds::OpenGroupCount() {
+    groupCount = 1;
+    groupLostInside = false;
+    groupShortestStep = groupLongestStep = -1.0;
+}
+
+void FixTiming::LinkSeconds::ForgetClosedSeconds() {
+    stableGroupSize = closedGroupSize = 0;
+    pendingValid = false;
+}
+
+void FixTiming::LinkSeconds::ForgetAfterGap() {
+    ForgetClosedSeconds();
+    secondSentTwice = false;
+    groupPartial = true; // the track's first second may be read from its middle
+    oneASecondSeen = false;
 }
 
 void FixTiming::ForgetSecondsAfterGap() {
-    m_movedIntoMetres = 0;
-    m_secondSentTwice = false;
-    m_pendingValid = false;
-    m_stableGroupSize = m_closedGroupSize = 0;
-    m_groupPartial = true; // the track's first second may be read from its middle
-    m_oneASecondSeen = false;
+    m_track.movedIntoMetres = 0;
+    m_seconds.ForgetAfterGap();
 }
 
 void FixTiming::RelearnSeconds(bool oneASecond) {
     // How many fixes a whole second held stays: the doubled second does not count, and a
     // second that lost fixes after the step must not pass for a whole one.
-    m_stableGroupSize = m_closedGroupSize = 0;
-    m_oneASecondSeen = false;
-    m_sameCountSeconds = 0;
+    m_seconds.ForgetClosedSeconds();
+    m_seconds.oneASecondSeen = false;
+    m_seconds.sameCountSeconds = 0;
     // A link that sent one fix a second: the doubled second's fixes shared no time of theirs.
-    if (oneASecond) m_sharedStamp = false;
-    m_pendingValid = false;
-    m_groupTimed = false;
+    if (oneASecond) m_seconds.sharedStamp = false;
+    m_seconds.groupTimed = false;
     // The last velocity held for kVelocityHoldMs of the old clock's stamps: none after it.
-    m_haveVelocity = false;
+    m_track.haveVelocity = false;
+}
+
+void FixTiming::LinkReads::ForgetReadOffsets() {
+    readOffsetCount = readOffsetNext = 0;
+    lastReadOnTime = false;
+}
+
+void FixTiming::Held::CountFrom(const Seen& from, bool shared) {
+    stillCounting = true;
+    stillShared = shared;
+    stillFrom = stillLast = from;
+    stillLines = 0;
+}
+
+void FixTiming::Held::ForgetRefused() {
+    refusedCount = refusedSpent = 0;
 }
 
 int64_t FixTiming::RestBeatMs() const {
-    const auto period =
-        static_cast<int64_t>(static_cast<double>(m_leastStepMs) * (1.0 + kPeriodLateShare));
+    const auto period = static_cast<int64_t>(static_cast<double>(m_receiver.leastStepMs) *
+                                             (1.0 + kPeriodLateShare));
     return std::max(kRestBeatMs, period);
 }
 
 bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     const CKvrData here = FixTimingPoint(cur.lat, cur.lon);
-    if (!m_havePrevious ||
-        FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon), here) > kStillMetres) {
+    if (!m_track.havePrevious ||
+        FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon), here) >
+            kStillMetres) {
         // A position the boat had before it moved on, re-stamped: the count starts again.
-        m_stillCounting = false;
+        m_held.stillCounting = false;
         return false;
     }
-    const int64_t beat = m_stillCounting ? AgeMs(m_stillLast, cur) : -1;
+    const int64_t beat = m_held.stillCounting ? AgeMs(m_held.stillLast, cur) : -1;
     // Without times the reads measure the beat, and a burst holds lines back: a pause that
     // ends in a burst (this line read right after the line before it, or the line after it
     // right after this one) was the line's, not the receiver's.
-    const bool readsOnly = cur.utcMs < 0 && m_stillCounting && beat > 0 &&
+    const bool readsOnly = cur.utcMs < 0 && m_held.stillCounting && beat > 0 &&
                            beat < static_cast<int64_t>(kMaxFixGapMs);
     // Whole-second stamps from a receiver sending one line a second (no two fixes of the link
     // and no two lines of the count under one time) tell each second by its line: a lost one
     // is no pause, and the next second's line is the position sent on.
-    const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
-    const bool lineASecond = wholeSeconds && !m_sharedStamp && !m_stillShared;
+    const bool wholeSeconds = cur.utcMs >= 0 && !m_seconds.fineStamps;
+    const bool lineASecond = wholeSeconds && !m_seconds.sharedStamp && !m_held.stillShared;
     // The receiver's own speed over ground near 0 says the boat lies still: a rest at once,
     // whatever the beat.
     // (The last new fix's own position, no other sent since: an older one within kStillMetres
     // may be a repeater's re-stamp of where the boat lay before, and the last one again after
     // a jump a re-stamp too.)
     const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur);
-    const bool saidStill = ground && ground->mps <= kAnchorDriftMps && m_stillCounting &&
-                           cur.lat == m_previous.lat && cur.lon == m_previous.lon &&
-                           m_stillFrom.lat == m_previous.lat && m_stillFrom.lon == m_previous.lon;
-    if (!saidStill &&
-        (beat < 0 ||
-         (beat > RestBeatMs() + (lineASecond ? 1000 : 0) && !(readsOnly && m_lineInBurst)))) {
+    const bool saidStill = ground && ground->mps <= kAnchorDriftMps && m_held.stillCounting &&
+                           cur.lat == m_track.previous.lat && cur.lon == m_track.previous.lon &&
+                           m_held.stillFrom.lat == m_track.previous.lat &&
+                           m_held.stillFrom.lon == m_track.previous.lon;
+    if (!saidStill && (beat < 0 || (beat > RestBeatMs() + (lineASecond ? 1000 : 0) &&
+                                    !(readsOnly && m_reads.lineInBurst)))) {
         // A pause in the beat: counted from here.
         if (readsOnly) {
-            m_pausePending = true;
-            m_pausedFrom = m_stillFrom;
-            m_pausedLines = m_stillLines + 1;
+            m_held.pausePending = true;
+            m_held.pausedFrom = m_held.stillFrom;
+            m_held.pausedLines = m_held.stillLines + 1;
         }
-        m_stillCounting = true;
-        m_stillShared = cur.utcMs >= 0 && cur.utcMs % 1000 != 0;
-        m_stillFrom = m_stillLast = cur;
-        m_stillLines = 0;
+        m_held.CountFrom(cur, cur.utcMs >= 0 && cur.utcMs % 1000 != 0);
         return false;
     }
-    m_stillLast = cur;
-    ++m_stillLines;
+    m_held.stillLast = cur;
+    ++m_held.stillLines;
     // Whole-second stamps tell a second only to the second: a re-stamp of the next second
     // may come 100 ms after the fix (a multiplexer, the receiver's own fix lost), unless the
     // receiver sends one line a second.
-    const int64_t still = AgeMs(m_stillFrom, cur);
+    const int64_t still = AgeMs(m_held.stillFrom, cur);
     if (!saidStill && still < kRestAfterMs + (wholeSeconds && !lineASecond ? 1000 : 0))
         return false;
     // A position the boat moved into, sent once again: perhaps a repeater's re-stamp of it
     // under the time of now, the receiver's own fix of now lost, the boat gone on. A boat
     // that stopped there sends it on.
-    if (!saidStill && m_movedIntoMetres > kStillMetres && m_stillLines < 2) return false;
+    if (!saidStill && m_track.movedIntoMetres > kStillMetres &&
+        m_held.stillLines < kMovedIntoRestLines)
+        return false;
     // The boat lies still: a fix at the last position, taken now, at speed 0. What the link
     // learnt of its groups is learnt again once the boat moves on.
-    const int64_t sincePrevious = AgeMs(m_previous, cur);
-    const int64_t readMs = FixTimingTickInterval(m_previous.tick, cur.tick);
+    const int64_t sincePrevious = AgeMs(m_track.previous, cur);
+    const int64_t readMs = FixTimingTickInterval(m_track.previous.tick, cur.tick);
     // A rest's first line: the timing as the fix before it left it, should the rest's end show
     // a stall.
-    if (!(m_haveVelocity && m_velocitySpanMs == 0 && VelocityGivenAt(m_previous))) {
+    if (!(m_track.haveVelocity && m_track.velocitySpanMs == 0 &&
+          VelocityGivenAt(m_track.previous))) {
         auto before = std::make_shared<FixTiming>(*this);
-        before->m_beforeRest.reset();
-        m_beforeRest = std::move(before);
+        before->m_held.beforeRest.reset();
+        m_held.beforeRest = std::move(before);
     }
-    m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
-    m_previous = m_alive = m_groupStart = cur;
-    m_movedIntoMetres = 0;
-    m_aliveSincePrevious = false;
-    m_stallLineSincePrevious = false;
-    m_groupTimed = true;
-    m_groupAfterLoss = false;
-    OpenGroupCount();
-    m_closedGroupSize = m_stableGroupSize = 0;
-    m_pendingValid = false;
-    m_refusedCount = m_refusedSpent = 0;
-    m_startOpen = false;
-    m_haveVelocity = true;
-    m_velocity = Velocity{};
-    m_velocityAt = cur;
-    m_velocitySpanMs = 0; // at rest now
-    m_slowingMps2 = 0.0;
-    m_velocityRounded = false;
+    m_reads.lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
+    m_track.previous = m_track.alive = m_seconds.groupStart = cur;
+    m_track.movedIntoMetres = 0;
+    m_track.aliveSincePrevious = false;
+    m_track.stallLineSincePrevious = false;
+    m_seconds.groupTimed = true;
+    m_seconds.groupAfterLoss = false;
+    m_seconds.OpenGroupCount();
+    m_seconds.ForgetClosedSeconds();
+    m_held.ForgetRefused();
+    m_track.startOpen = false;
+    m_track.haveVelocity = true;
+    m_track.velocity = Velocity{};
+    m_track.velocityAt = cur;
+    m_track.velocitySpanMs = 0; // at rest now
+    m_track.slowingMps2 = 0.0;
+    m_track.velocityRounded = false;
     verdict.rest = true;
     verdict.velocity = Velocity{};
     verdict.intervalMs = sincePrevious > 0 && sincePrevious < static_cast<int64_t>(kMaxFixGapMs)
@@ -677,61 +747,50 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
 }
 
 bool FixTiming::RefusedAt(int utcMs) const {
-    for (int k = 0; k < m_refusedCount; ++k)
-        if (!m_refusedRepeat[k] && m_refused[k].utcMs == utcMs) return true;
+    for (int k = 0; k < m_held.refusedCount; ++k)
+        if (!m_held.refused[k].repeat && m_held.refused[k].fix.utcMs == utcMs) return true;
     return false;
 }
 
 void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
-    if (m_refusedCount == kRefusedKept) {
-        std::copy(m_refused + 1, m_refused + kRefusedKept, m_refused);
-        std::copy(m_refusedRepeat + 1, m_refusedRepeat + kRefusedKept, m_refusedRepeat);
-        std::copy(m_refusedLast + 1, m_refusedLast + kRefusedKept, m_refusedLast);
-        std::copy(m_refusedRun + 1, m_refusedRun + kRefusedKept, m_refusedRun);
-        --m_refusedCount;
-        if (m_refusedSpent > 0) --m_refusedSpent;
+    if (m_held.refusedCount == kRefusedKept) {
+        std::copy(m_held.refused + 1, m_held.refused + kRefusedKept, m_held.refused);
+        --m_held.refusedCount;
+        if (m_held.refusedSpent > 0) --m_held.refusedSpent;
     }
     // The run it goes on with: the latest refused fix of a position not had before reaches it.
     const int goesOn = repeat ? -1 : HeldRunGoingOnTo(cur);
-    const Seen run = goesOn >= 0 ? m_refusedRun[goesOn] : cur;
-    m_refusedRepeat[m_refusedCount] = repeat;
-    m_refusedLast[m_refusedCount] = cur;
-    m_refusedRun[m_refusedCount] = run;
-    m_refused[m_refusedCount++] = cur;
+    const Seen run = goesOn >= 0 ? m_held.refused[goesOn].run : cur;
+    m_held.refused[m_held.refusedCount++] = Refused{cur, repeat, cur, run};
 }
 
 bool FixTiming::FirstOfItsSecondSeen(const Seen& refused) const {
-    if (m_fineStamps || refused.utcMs < 0 || !m_havePrevious || m_previous.utcMs < 0 ||
-        FixTimingStampInterval(m_previous.utcMs, refused.utcMs) <= 0)
+    if (m_seconds.fineStamps || refused.utcMs < 0 || !m_track.havePrevious ||
+        m_track.previous.utcMs < 0 ||
+        FixTimingStampInterval(m_track.previous.utcMs, refused.utcMs) <= 0)
         return false;
-    for (int k = 0; k < m_refusedCount; ++k)
-        if (!m_refusedRepeat[k] && m_refused[k].utcMs == refused.utcMs &&
-            FixTimingTickInterval(m_refused[k].tick, refused.tick) > 0)
+    for (int k = 0; k < m_held.refusedCount; ++k)
+        if (!m_held.refused[k].repeat && m_held.refused[k].fix.utcMs == refused.utcMs &&
+            FixTimingTickInterval(m_held.refused[k].fix.tick, refused.tick) > 0)
             return false; // a fix of its time came before it
     return true;
 }
 
 CKvrData FixTiming::RestartAt(const Seen& from) {
-    const bool fineStamps = m_fineStamps;
-    const int64_t evenPeriodMs = m_evenPeriodMs;
+    const bool fineStamps = m_seconds.fineStamps;
     const bool firstOfSecond = FirstOfItsSecondSeen(from);
     // What the receiver sends beside its fixes, and its period, stay the receiver's.
-    const GroundSpeedSeen ground = m_groundSpeed;
-    const int minuteDecimals = m_minuteDecimals;
-    const int64_t leastStepMs = m_leastStepMs;
+    const Receiver receiver = m_receiver;
     Forget();
-    m_evenPeriodMs = evenPeriodMs;
-    m_groundSpeed = ground;
-    m_minuteDecimals = minuteDecimals;
-    m_leastStepMs = leastStepMs;
+    m_receiver = receiver;
     CKvrData start = FixTimingPoint(from.lat, from.lon);
     start.attr = static_cast<int32_t>(from.tick);
     Take(start, from.utcMs);
     // The link stays what it was: stamps with fractions of a second time every fix, that one's
     // own too. A link's first whole-second fix may be taken anywhere in its second; this one
     // came under a later time than the fix before it, as a second's first does.
-    m_fineStamps = m_fineStamps || fineStamps;
-    if (m_fineStamps || firstOfSecond) m_groupTimed = true;
+    m_seconds.fineStamps = m_seconds.fineStamps || fineStamps;
+    if (m_seconds.fineStamps || firstOfSecond) m_seconds.groupTimed = true;
     return start;
 }
 
@@ -741,14 +800,14 @@ CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& 
     };
     // The run `from` began: its fixes refused after it, in the order they came.
     int startK = -1;
-    for (int k = 0; k < m_refusedCount && startK < 0; ++k)
-        if (!m_refusedRepeat[k] && same(m_refused[k], from)) startK = k;
-    const Seen run = startK >= 0 ? m_refusedRun[startK] : from;
+    for (int k = 0; k < m_held.refusedCount && startK < 0; ++k)
+        if (!m_held.refused[k].repeat && same(m_held.refused[k].fix, from)) startK = k;
+    const Seen run = startK >= 0 ? m_held.refused[startK].run : from;
     std::vector<Seen> later;
-    for (int k = startK + 1; k < m_refusedCount; ++k)
-        if (!m_refusedRepeat[k] && same(m_refusedRun[k], run) &&
-            FixTimingTickInterval(from.tick, m_refused[k].tick) >= 0)
-            later.push_back(m_refused[k]);
+    for (int k = startK + 1; k < m_held.refusedCount; ++k)
+        if (!m_held.refused[k].repeat && same(m_held.refused[k].run, run) &&
+            FixTimingTickInterval(from.tick, m_held.refused[k].fix.tick) >= 0)
+            later.push_back(m_held.refused[k].fix);
     const CKvrData start = RestartAt(from);
     replayed.clear();
     for (const Seen& s : later) {
@@ -762,34 +821,34 @@ CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& 
 }
 
 bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
-    for (int k = m_refusedSpent; k < m_refusedCount; ++k) {
-        const Seen from = m_refused[k];
+    for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
+        const Seen from = m_held.refused[k].fix;
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
         if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
-        if (!m_refusedRepeat[k] && !RunOutlastsGlitch(k, cur)) {
+        if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
             // A glitch's position sent on: held with its run, which lies still there.
-            m_refusedLast[k] = cur;
+            m_held.refused[k].last = cur;
             verdict.repeat = true;
             return true;
         }
-        if (m_refusedRepeat[k]) {
+        if (m_held.refused[k].repeat) {
             // A position had before, re-stamped perhaps: the boat only once it is sent on in
             // the beat for as long as a rest takes.
-            const int64_t beat = AgeMs(m_refusedLast[k], cur);
+            const int64_t beat = AgeMs(m_held.refused[k].last, cur);
             verdict.repeat = true;
             if (beat < 0 || beat > RestBeatMs()) {
                 // Without times a pause that ends in a burst is the line's, not the
                 // receiver's: the count goes on if the next line comes in the same read.
                 if (cur.utcMs < 0 && beat > 0) {
-                    m_refusedPausedK = k;
-                    m_refusedPausedFrom = m_refused[k];
+                    m_held.refusedPausedK = k;
+                    m_held.refusedPausedFrom = m_held.refused[k].fix;
                 }
-                m_refused[k] = m_refusedLast[k] = cur;
+                m_held.refused[k].fix = m_held.refused[k].last = cur;
                 return true;
             }
-            m_refusedLast[k] = cur;
-            const bool wholeSeconds = cur.utcMs >= 0 && !m_fineStamps;
+            m_held.refused[k].last = cur;
+            const bool wholeSeconds = cur.utcMs >= 0 && !m_seconds.fineStamps;
             if (since < kRestAfterMs + (wholeSeconds ? 1000 : 0)) return true;
         }
         // The refused fix's position again, later: it agrees with it, as a second fix there
@@ -797,20 +856,18 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // track starts anew from it, and the depths read since wait for the next new fix.
         // Off a confirmed track, at the first fix of the run it ended (one that outlasted a
         // glitch).
-        const int64_t sinceRun = AgeMs(m_refusedRun[k], cur);
-        const bool fromRun = !m_startOpen && !m_refusedRepeat[k] && sinceRun > 0 &&
+        const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
+        const bool fromRun = !m_track.startOpen && !m_held.refused[k].repeat && sinceRun > 0 &&
                              sinceRun < static_cast<int64_t>(kMaxFixGapMs);
-        const Seen startAt = fromRun ? m_refusedRun[k] : from;
+        const Seen startAt = fromRun ? m_held.refused[k].run : from;
         std::vector<ReplayedFix> replayed;
         const CKvrData start = RestartAlongRun(startAt, replayed);
-        m_startOpen = false;
-        m_alive = cur;
-        m_aliveSincePrevious = true;
-        m_stillCounting = true;
-        m_stillShared = false;
-        m_stillFrom = from;
-        m_stillLast = cur;
-        m_stillLines = 1;
+        m_track.startOpen = false;
+        m_track.alive = cur;
+        m_track.aliveSincePrevious = true;
+        m_held.CountFrom(from);
+        m_held.stillLast = cur;
+        m_held.stillLines = 1;
         verdict.repeat = true;
         verdict.restartFrom = start;
         verdict.replayed = std::move(replayed);
@@ -821,10 +878,10 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
 
 std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& cur,
                                                bool afterLoss) {
-    FixTiming stalled = *m_beforeRest;
-    stalled.m_groundSpeed = m_groundSpeed;
-    stalled.m_minuteDecimals = m_minuteDecimals;
-    const Seen before = stalled.m_previous;
+    FixTiming stalled = *m_held.beforeRest;
+    stalled.m_receiver.groundSpeed = m_receiver.groundSpeed;
+    stalled.m_receiver.minuteDecimals = m_receiver.minuteDecimals;
+    const Seen before = stalled.m_track.previous;
     // As the gap rule measures a pair: the shorter of its stamps and its reads (whole seconds
     // leave a second open either way).
     const int64_t byReads = FixTimingTickInterval(before.tick, cur.tick);
@@ -834,13 +891,13 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     // start nothing confirmed (the first fix after a silence, the boat lying there since),
     // whose refused jumps may agree by chance with the fix that ends the rest.
     if (sinceBefore < 0 || sinceBefore >= static_cast<int64_t>(kMaxFixGapMs) ||
-        stalled.m_startOpen || !stalled.TrackReaches(before, cur))
+        stalled.m_track.startOpen || !stalled.TrackReaches(before, cur))
         return std::nullopt;
     // The stall's lines said the receiver was there: no silence.
-    stalled.m_alive = m_previous;
-    stalled.m_aliveSincePrevious = true;
-    stalled.m_aliveSecondTick = m_previous.tick;
-    stalled.m_aliveSecondLines = 1;
+    stalled.m_track.alive = m_track.previous;
+    stalled.m_track.aliveSincePrevious = true;
+    stalled.m_track.aliveSecondTick = m_track.previous.tick;
+    stalled.m_track.aliveSecondLines = 1;
     FixVerdict verdict = stalled.Take(fix, cur.utcMs, afterLoss);
     if (verdict.jump || verdict.repeat) return std::nullopt;
     *this = stalled;
@@ -851,35 +908,38 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
     const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
-    m_lostSincePrevious = afterLoss;
+    m_reads.lostSincePrevious = afterLoss;
     bool resumed = false; // the last fix's position again after a silence
     // Read right after the line before it: a burst handed both over.
-    const int64_t sinceLine = m_haveLine ? FixTimingTickInterval(m_lineTick, cur.tick) : -1;
-    m_lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
+    const int64_t sinceLine =
+        m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, cur.tick) : -1;
+    m_reads.lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
     ResumePausedCounts(sinceLine);
-    m_haveLine = true;
-    m_lineTick = cur.tick;
+    m_reads.haveLine = true;
+    m_reads.lineTick = cur.tick;
     // The receiver's period: the least time between two of its lines, whatever position they
     // hold (a boat lying still from the start sends no new fix).
-    const int64_t sinceFixLine = m_haveFixLine ? AgeMs(m_lastFixLine, cur) : -1;
+    const int64_t sinceFixLine = m_reads.haveFixLine ? AgeMs(m_reads.lastFixLine, cur) : -1;
     if (sinceFixLine > 0 && sinceFixLine < static_cast<int64_t>(kMaxFixGapMs) &&
-        (m_leastStepMs < 0 || sinceFixLine < m_leastStepMs))
-        m_leastStepMs = sinceFixLine;
-    m_haveFixLine = true;
-    m_lastFixLine = cur;
-    for (int k = 1; k <= m_recentCount; ++k) {
-        const Seen& r = m_recent[(m_recentNext - k + kRemembered) % kRemembered];
+        (m_receiver.leastStepMs < 0 || sinceFixLine < m_receiver.leastStepMs))
+        m_receiver.leastStepMs = sinceFixLine;
+    m_reads.haveFixLine = true;
+    m_reads.lastFixLine = cur;
+    for (int k = 1; k <= m_track.recentCount; ++k) {
+        const Seen& r = m_track.recent[(m_track.recentNext - k + kRemembered) % kRemembered];
         if (r.lat == cur.lat && r.lon == cur.lon) {
             // After a silence (nothing said the receiver was there for kMaxFixGapMs) the last
             // fix's position again is the receiver back where the boat lies: a fix that
             // starts the track anew, as any first fix after a silence. An older position, or
             // a multiplexer's re-stamp whose next fix refuses it, is none of the boat's.
-            const int64_t sinceAlive = AgeMs(m_alive, cur);
+            const int64_t sinceAlive = AgeMs(m_track.alive, cur);
             const bool afterSilence =
-                m_havePrevious && !(sinceAlive >= 0 && sinceAlive < static_cast<int64_t>(kMaxFixGapMs)) &&
-                (utcMs < 0 || m_alive.utcMs < 0 || FixTimingStampInterval(m_alive.utcMs, utcMs) > 0);
+                m_track.havePrevious &&
+                !(sinceAlive >= 0 && sinceAlive < static_cast<int64_t>(kMaxFixGapMs)) &&
+                (utcMs < 0 || m_track.alive.utcMs < 0 ||
+                 FixTimingStampInterval(m_track.alive.utcMs, utcMs) > 0);
             if (afterSilence &&
-                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
                                 FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres) {
                 resumed = true;
                 break;
@@ -888,12 +948,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // still says the receiver is there (a boat at anchor, a re-stamping multiplexer);
             // without times a line read no earlier than the last was sent after it (a line
             // keeps the order, and a burst hands its lines over in one read).
-            const bool later = utcMs >= 0 && m_alive.utcMs >= 0
-                                   ? FixTimingStampInterval(m_alive.utcMs, utcMs) > 0
-                                   : utcMs < 0 && m_alive.utcMs < 0 &&
-                                         FixTimingTickInterval(m_alive.tick, cur.tick) >= 0;
+            const bool later = utcMs >= 0 && m_track.alive.utcMs >= 0
+                                   ? FixTimingStampInterval(m_track.alive.utcMs, utcMs) > 0
+                                   : utcMs < 0 && m_track.alive.utcMs < 0 &&
+                                         FixTimingTickInterval(m_track.alive.tick, cur.tick) >= 0;
             if (later && ConfirmRefused(cur, verdict)) return verdict;
-            if (later && m_startOpen && !BoatReaches(m_previous, cur)) {
+            if (later && m_track.startOpen && !BoatReaches(m_track.previous, cur)) {
                 // A position had before a track start nothing confirmed, and that start cannot
                 // be reached from it: as a fix refused there, until it comes again.
                 KeepRefused(cur, true);
@@ -903,20 +963,21 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // A line under the time of the count's last (a receiver sending more than one a
             // second, a multiplexer re-stamping), or under a time within a second (a repeater's
             // own): not one line a second.
-            if (utcMs >= 0 && m_stillCounting && (m_stillLast.utcMs == utcMs || utcMs % 1000 != 0))
-                m_stillShared = true;
+            if (utcMs >= 0 && m_held.stillCounting &&
+                (m_held.stillLast.utcMs == utcMs || utcMs % 1000 != 0))
+                m_held.stillShared = true;
             // The last new fix's position again after fixes refused as jumps, no earlier: the
             // receiver still says the boat lies there, and what was refused before agrees with
             // nothing after it (though a fix of a refused one's time is still not its second's
             // first). Not at a track start nothing confirmed.
-            if (m_refusedCount > m_refusedSpent && !m_startOpen && !afterSilence) {
-                const Seen& refused = m_refused[m_refusedCount - 1];
+            if (m_held.refusedCount > m_held.refusedSpent && !m_track.startOpen && !afterSilence) {
+                const Seen& refused = m_held.refused[m_held.refusedCount - 1].fix;
                 if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
                     (utcMs < 0 || refused.utcMs < 0 ||
                      FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
-                    FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                    FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
                                     FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
-                    m_refusedSpent = m_refusedCount;
+                    m_held.refusedSpent = m_held.refusedCount;
             }
             // The last new fix's position again while the receiver's own speed over ground
             // says the boat is under way (above kAnchorDriftMps): no rest. Once the boat went
@@ -926,15 +987,16 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 later && !afterSilence ? GroundSpeedAt(cur) : std::nullopt;
             const bool underWay =
                 ground && ground->mps > kAnchorDriftMps &&
-                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
                                 FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
             if (underWay) {
-                m_stillCounting = false;
+                m_held.stillCounting = false;
                 const double since =
-                    static_cast<double>(std::max<int64_t>(AgeMs(m_previous, cur), 0)) / 1000.0;
-                if (ground->mps * since > RoundingMetres(m_previous)) {
-                    m_stallLine = cur;
-                    m_stallLineSincePrevious = true;
+                    static_cast<double>(std::max<int64_t>(AgeMs(m_track.previous, cur), 0)) /
+                    1000.0;
+                if (ground->mps * since > RoundingMetres(m_track.previous)) {
+                    m_track.stallLine = cur;
+                    m_track.stallLineSincePrevious = true;
                     verdict.repeat = true;
                     return verdict;
                 }
@@ -943,23 +1005,25 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest
             // receiver's period of it, say the receiver is there too (a boat at rest).
-            const uint32_t secondRead = m_aliveSincePrevious ? m_aliveSecondTick : m_previous.tick;
+            const uint32_t secondRead =
+                m_track.aliveSincePrevious ? m_track.aliveSecondTick : m_track.previous.tick;
             const int64_t sinceSecondRead = FixTimingTickInterval(secondRead, cur.tick);
-            const int secondLines = (m_aliveSincePrevious ? m_aliveSecondLines : 1) + 1;
+            const int secondLines = (m_track.aliveSincePrevious ? m_track.aliveSecondLines : 1) + 1;
             const bool sameSecond =
-                utcMs >= 0 && !m_fineStamps && m_havePrevious && m_alive.utcMs == utcMs &&
-                (m_aliveSincePrevious || m_previous.utcMs == utcMs) &&
-                FixTimingTickInterval(m_alive.tick, cur.tick) >= 0 && sinceSecondRead >= 0 &&
-                (sinceSecondRead <= kLongestFixStepMs || secondLines <= m_fullGroupSize) &&
-                FixTimingMetres(FixTimingPoint(m_previous.lat, m_previous.lon),
+                utcMs >= 0 && !m_seconds.fineStamps && m_track.havePrevious &&
+                m_track.alive.utcMs == utcMs &&
+                (m_track.aliveSincePrevious || m_track.previous.utcMs == utcMs) &&
+                FixTimingTickInterval(m_track.alive.tick, cur.tick) >= 0 && sinceSecondRead >= 0 &&
+                (sinceSecondRead <= kLongestFixStepMs || secondLines <= m_seconds.fullGroupSize) &&
+                FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
                                 FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres;
             // Only without a silence since: a multiplexer that re-stamps the last position it
             // had after the receiver fell silent says nothing of the boat.
             if ((later || sameSecond) && !afterSilence) {
-                m_aliveSecondTick = later ? cur.tick : secondRead;
-                m_aliveSecondLines = later ? 1 : secondLines;
-                m_alive = cur;
-                m_aliveSincePrevious = true;
+                m_track.aliveSecondTick = later ? cur.tick : secondRead;
+                m_track.aliveSecondLines = later ? 1 : secondLines;
+                m_track.alive = cur;
+                m_track.aliveSincePrevious = true;
             }
             verdict.repeat = true;
             return verdict;
@@ -967,41 +1031,39 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     }
     // A new position: the count of a rest starts from here. A jump too: a receiver that
     // sends a jump and then the last position again is re-stamping it.
-    m_stillCounting = true;
-    m_stillShared = false;
-    m_stillFrom = m_stillLast = cur;
-    m_stillLines = 0;
-    m_recent[m_recentNext] = cur;
-    m_recentNext = (m_recentNext + 1) % kRemembered;
-    if (m_recentCount < kRemembered) ++m_recentCount;
+    m_held.CountFrom(cur);
+    m_track.recent[m_track.recentNext] = cur;
+    m_track.recentNext = (m_track.recentNext + 1) % kRemembered;
+    if (m_track.recentCount < kRemembered) ++m_track.recentCount;
 
-    if (utcMs >= 0 && utcMs % 1000 != 0) m_fineStamps = true;
-    if (!m_havePrevious) {
-        m_havePrevious = true;
-        m_previous = m_groupStart = m_alive = cur;
-        m_firstTick = cur.tick;
+    if (utcMs >= 0 && utcMs % 1000 != 0) m_seconds.fineStamps = true;
+    if (!m_track.havePrevious) {
+        m_track.havePrevious = true;
+        m_track.previous = m_seconds.groupStart = m_track.alive = cur;
+        m_seconds.firstTick = cur.tick;
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
-        m_groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
-        m_groupPartial = true;
-        m_startOpen = true;
+        m_seconds.groupTimed = utcMs >= 0 && utcMs % 1000 != 0;
+        m_seconds.groupPartial = true;
+        m_track.startOpen = true;
         NoteReadOffset(cur, true);
         verdict.first = true;
         return verdict;
     }
     // A position jump is no fix of the boat: the timing goes on as if it had not come.
-    const Seen prev = m_previous;
+    const Seen prev = m_track.previous;
     // The previous new fix was the boat at rest (velocity 0 given there).
-    const bool prevAtRest = m_haveVelocity && m_velocitySpanMs == 0 && VelocityGivenAt(prev);
+    const bool prevAtRest =
+        m_track.haveVelocity && m_track.velocitySpanMs == 0 && VelocityGivenAt(prev);
     // A move no boat makes from a rest: the rest was a stall, if the track before it reaches
     // this fix.
-    if (prevAtRest && m_beforeRest && !TrackReaches(prev, cur)) {
+    if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur)) {
         if (std::optional<FixVerdict> ended = EndStall(fix, cur, afterLoss)) return *ended;
     }
     const FixTiming beforeThis = *this;
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
-    const int runK = m_startOpen ? -1 : HeldRunGoingOnTo(cur);
+    const int runK = m_track.startOpen ? -1 : HeldRunGoingOnTo(cur);
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the
@@ -1011,10 +1073,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
             return byReads >= 0 && byReads < byTime ? byReads : byTime;
         };
-        const Seen runFrom = m_refusedRun[runK];
+        const Seen runFrom = m_held.refused[runK].run;
         const int64_t sinceRun = AgeMs(runFrom, cur);
-        if (gapTo(m_previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-            AgeMs(m_alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
+        if (gapTo(m_track.previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
+            AgeMs(m_track.alive, cur) >= static_cast<int64_t>(kMaxFixGapMs) && sinceRun > 0 &&
             sinceRun < static_cast<int64_t>(kMaxFixGapMs)) {
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
@@ -1028,24 +1090,25 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             *this = beforeThis;
         }
     }
-    const Seen alive = m_alive;
-    const bool stallLineSince = m_stallLineSincePrevious;
-    const Seen stallLine = m_stallLine;
-    m_stallLineSincePrevious = false;
-    m_previous = m_alive = cur;
-    m_movedIntoMetres =
+    const Seen alive = m_track.alive;
+    const bool stallLineSince = m_track.stallLineSincePrevious;
+    const Seen stallLine = m_track.stallLine;
+    m_track.stallLineSincePrevious = false;
+    m_track.previous = m_track.alive = cur;
+    m_track.movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
-    m_aliveSincePrevious = false;
+    m_track.aliveSincePrevious = false;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
     // The previous fix was read right after the one before it: a burst or a backlog handed it
     // over, and its read is not when it was taken.
-    const bool prevReadInBurst = m_lastReadGap < static_cast<uint32_t>(kMinFixGapMs);
+    const bool prevReadInBurst = m_reads.lastReadGap < static_cast<uint32_t>(kMinFixGapMs);
     // Unless it was read as soon as the link reads any fix: only the one before was held back.
-    const bool prevReadLate = prevReadInBurst && !m_lastReadOnTime;
-    m_lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
-    const bool prevWasGroupStart = m_groupStart.tick == prev.tick && m_groupStart.lat == prev.lat &&
-                                   m_groupStart.lon == prev.lon;
-    bool prevGroupTimed = m_groupTimed;
+    const bool prevReadLate = prevReadInBurst && !m_reads.lastReadOnTime;
+    m_reads.lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
+    const bool prevWasGroupStart = m_seconds.groupStart.tick == prev.tick &&
+                                   m_seconds.groupStart.lat == prev.lat &&
+                                   m_seconds.groupStart.lon == prev.lon;
+    bool prevGroupTimed = m_seconds.groupTimed;
     std::optional<Velocity> v;
     std::optional<Velocity> groupStep; // from the first fix of the previous fix's time
     int64_t periodMs = -1; // the interval a whole-second receiver's even fixes give the pair
@@ -1063,117 +1126,127 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         } else {
             stampsFailed = true; // nothing times the pair: its samples wait with it
         }
-        m_groupStart = cur;
-        m_groupTimed = m_groupAfterLoss = false;
+        m_seconds.groupStart = cur;
+        m_seconds.groupTimed = m_seconds.groupAfterLoss = false;
     } else {
         const int64_t stepMs = FixTimingStampInterval(prev.utcMs, utcMs);
         // Two fixes under one time: a receiver stamping several a second to the whole second,
         // or, a second apart on a link that sends one a second, a clock stepped back.
-        if (stepMs == 0 && !m_fineStamps && SecondSentTwice(prev, cur, readMs, prevReadInBurst))
-            m_secondSentTwice = true;
+        if (stepMs == 0 && !m_seconds.fineStamps &&
+            SecondSentTwice(prev, cur, readMs, prevReadInBurst))
+            m_seconds.secondSentTwice = true;
         else if (stepMs == 0)
-            m_sharedStamp = true;
+            m_seconds.sharedStamp = true;
         // A link known to send one fix a second (two whole seconds in a row held one each, and
         // no two fixes ever shared a time): a lost sentence was no earlier fix of this second.
-        const bool oneASecond = !m_fineStamps && !m_sharedStamp &&
-                                (m_stableGroupSize == 1 || m_oneASecondSeen) && stepMs > 0 &&
-                                stepMs % 1000 == 0;
+        const bool oneASecond = !m_seconds.fineStamps && !m_seconds.sharedStamp &&
+                                (m_seconds.stableGroupSize == 1 || m_seconds.oneASecondSeen) &&
+                                stepMs > 0 && stepMs % 1000 == 0;
         const bool loss = afterLoss && !oneASecond;
-        const int closedGroupSize = m_groupCount; // the group the previous fix ends, if it ends
+        const int closedGroupSize =
+            m_seconds.groupCount; // the group the previous fix ends, if it ends
         // A sentence lost between that group's fixes may have been one of them, and a fix
         // never sent leaves a step twice as long as the others: it held more than it showed.
-        const double stepMetres = m_movedIntoMetres;
-        m_groupShortestStep = m_groupShortestStep < 0 ? stepMetres
-                                                      : std::min(m_groupShortestStep, stepMetres);
-        m_groupLongestStep = std::max(m_groupLongestStep, stepMetres);
+        const double stepMetres = m_track.movedIntoMetres;
+        m_seconds.groupShortestStep = m_seconds.groupShortestStep < 0
+                                          ? stepMetres
+                                          : std::min(m_seconds.groupShortestStep, stepMetres);
+        m_seconds.groupLongestStep = std::max(m_seconds.groupLongestStep, stepMetres);
         const bool closedLostInside =
-            m_groupLostInside ||
-            m_groupLongestStep > kMissedStepShare * m_groupShortestStep + kStepRoundingMetres;
+            m_seconds.groupLostInside ||
+            m_seconds.groupLongestStep >
+                kMissedStepShare * m_seconds.groupShortestStep + kStepRoundingMetres;
         // A fix of its time was refused as a jump since the last new fix: this one, the first
         // new fix of a later time, was taken later in its second than its whole-second time
         // (the refused one may have been its second's first), and its stamp times no step.
-        const bool secondsFirstRefused = stepMs > 0 && !m_fineStamps && RefusedAt(utcMs);
+        const bool secondsFirstRefused = stepMs > 0 && !m_seconds.fineStamps && RefusedAt(utcMs);
         // A time going back, or a second's time sent for longer than a second (a clock
         // stepped back at a second's start): what the link learnt of its seconds is learnt
         // again from here, and nothing is timed from the group the step ends.
         const bool clockStepped =
-            !m_fineStamps &&
-            (stepMs < 0 || (stepMs != 0 && (m_secondSentTwice ||
+            !m_seconds.fineStamps &&
+            (stepMs < 0 || (stepMs != 0 && (m_seconds.secondSentTwice ||
                                             SecondHeldTooLong(prev, closedGroupSize))));
         timeWentBack = clockStepped || stepMs < 0;
         if (clockStepped)
-            RelearnSeconds(m_secondSentTwice || (m_stableGroupSize == 1 && m_fullGroupSize == 1));
-        if (stepMs != 0) m_secondSentTwice = false;
+            RelearnSeconds(m_seconds.secondSentTwice ||
+                           (m_seconds.stableGroupSize == 1 && m_seconds.fullGroupSize == 1));
+        if (stepMs != 0) m_seconds.secondSentTwice = false;
         // The link's first second counts too, as far as it was read (its first fix may have
         // come mid-second): a second holding fewer lost fixes. Not a clock that stood still.
         if (stepMs != 0 && !clockStepped &&
-            (m_clockMoved || FixTimingTickInterval(m_firstTick, prev.tick) <= kClockStandsMs))
-            m_fullGroupSize = std::max(m_fullGroupSize, m_groupCount);
+            (m_seconds.clockMoved ||
+             FixTimingTickInterval(m_seconds.firstTick, prev.tick) <= kClockStandsMs))
+            m_seconds.fullGroupSize = std::max(m_seconds.fullGroupSize, m_seconds.groupCount);
         // A whole-second receiver that sent as many fixes in each of its last two whole seconds,
         // and no second more, sends them evenly: consecutive fixes lie a share of the second
         // apart.
-        const int64_t period = !m_fineStamps && m_stableGroupSize > 1 &&
-                                       m_stableGroupSize == m_fullGroupSize
-                                   ? 1000 / m_stableGroupSize
+        const int64_t period = !m_seconds.fineStamps && m_seconds.stableGroupSize > 1 &&
+                                       m_seconds.stableGroupSize == m_seconds.fullGroupSize
+                                   ? 1000 / m_seconds.stableGroupSize
                                    : -1;
         if (stepMs == 0) {
-            ++m_groupCount;
+            ++m_seconds.groupCount;
             // Its time has stood for longer than a second already: a clock stepped back.
-            secondRunsLong = !m_fineStamps && SecondHeldTooLong(cur, m_groupCount);
-            m_groupLostInside = m_groupLostInside || loss;
-            if (period > 0 && m_groupCount <= m_stableGroupSize && !loss) periodMs = period;
+            secondRunsLong = !m_seconds.fineStamps && SecondHeldTooLong(cur, m_seconds.groupCount);
+            m_seconds.groupLostInside = m_seconds.groupLostInside || loss;
+            if (period > 0 && m_seconds.groupCount <= m_seconds.stableGroupSize && !loss)
+                periodMs = period;
             // Three fixes of one second read a receiver's period apart each, the first not out
             // of a burst nor a track start nothing confirmed (a multiplexer's stale re-stamp):
             // the second holds as many as fit in it, though lost or refused fixes left the
             // link's first seconds fewer (their steps would be timed as whole seconds). One gap
             // alone may be a fix held back.
             const int64_t readPeriod =
-                !m_fineStamps && !prevReadInBurst && !m_startOpen && readMs > 0
+                !m_seconds.fineStamps && !prevReadInBurst && !m_track.startOpen && readMs > 0
                     ? ReceiversPeriodNear(static_cast<double>(readMs), kGroupReadsShare)
                     : -1;
-            if (readPeriod > 0 && readPeriod < 1000 && readPeriod == m_groupReadPeriod)
-                m_fullGroupSize =
-                    std::max(m_fullGroupSize, static_cast<int>(1000 / readPeriod));
-            m_groupReadPeriod = readPeriod;
+            if (readPeriod > 0 && readPeriod < 1000 && readPeriod == m_seconds.groupReadPeriod)
+                m_seconds.fullGroupSize =
+                    std::max(m_seconds.fullGroupSize, static_cast<int>(1000 / readPeriod));
+            m_seconds.groupReadPeriod = readPeriod;
         } else {
-            m_groupReadPeriod = -1;
-            if (period > 0 && stepMs == 1000 && m_groupCount == m_stableGroupSize && !loss &&
-                !secondsFirstRefused)
+            m_seconds.groupReadPeriod = -1;
+            if (period > 0 && stepMs == 1000 && m_seconds.groupCount == m_seconds.stableGroupSize &&
+                !loss && !secondsFirstRefused)
                 periodMs = period;
             // A second that began after a lost sentence and ended holding its one fix, on a
             // link whose seconds never held more: that fix was all of its second, taken at
             // its time.
-            if (!prevGroupTimed && m_groupAfterLoss && !m_fineStamps && !m_sharedStamp &&
-                stepMs == 1000 && !loss && m_groupCount == 1 && m_fullGroupSize == 1 &&
-                prevWasGroupStart) {
-                prevGroupTimed = m_groupTimed = true;
+            if (!prevGroupTimed && m_seconds.groupAfterLoss && !m_seconds.fineStamps &&
+                !m_seconds.sharedStamp && stepMs == 1000 && !loss && m_seconds.groupCount == 1 &&
+                m_seconds.fullGroupSize == 1 && prevWasGroupStart) {
+                prevGroupTimed = m_seconds.groupTimed = true;
             }
             if (stepMs == 1000 && !loss && !clockStepped) {
-                m_stableGroupSize = m_groupCount == m_closedGroupSize ? m_groupCount : 0;
+                m_seconds.stableGroupSize =
+                    m_seconds.groupCount == m_seconds.closedGroupSize ? m_seconds.groupCount : 0;
                 // A second not seen from its start (the link's or a track's first, one whose
                 // first fix was lost or refused) perhaps held more than it showed: it shows
                 // no link sending one a second.
-                const bool seenWhole = !m_groupPartial && prevGroupTimed;
-                if (m_stableGroupSize == 1 && seenWhole && m_closedSeenWhole && !m_sharedStamp &&
-                    m_fullGroupSize == 1)
-                    m_oneASecondSeen = true;
-                m_closedGroupSize = m_groupCount;
-                m_closedSeenWhole = seenWhole;
+                const bool seenWhole = !m_seconds.groupPartial && prevGroupTimed;
+                if (m_seconds.stableGroupSize == 1 && seenWhole && m_seconds.closedSeenWhole &&
+                    !m_seconds.sharedStamp && m_seconds.fullGroupSize == 1)
+                    m_seconds.oneASecondSeen = true;
+                m_seconds.closedGroupSize = m_seconds.groupCount;
+                m_seconds.closedSeenWhole = seenWhole;
             } else {
-                m_stableGroupSize = m_closedGroupSize = 0;
-                m_closedSeenWhole = false;
+                m_seconds.stableGroupSize = m_seconds.closedGroupSize = 0;
+                m_seconds.closedSeenWhole = false;
             }
-            m_groupPartial = false;
+            m_seconds.groupPartial = false;
             // Whole seconds that held fewer fixes than the most a second held, as many each for
             // kRelearnSeconds in a row: the link sends that many now (a second held more only
             // under a clock step the reads did not show, or the receiver changed its rate).
-            m_sameCountSeconds = m_stableGroupSize > 0 ? m_sameCountSeconds + 1 : 0;
-            if (m_stableGroupSize > 0 && m_stableGroupSize < m_fullGroupSize &&
-                m_sameCountSeconds >= kRelearnSeconds) {
-                m_fullGroupSize = m_stableGroupSize;
-                if (m_fullGroupSize == 1) m_sharedStamp = false;
+            m_seconds.sameCountSeconds =
+                m_seconds.stableGroupSize > 0 ? m_seconds.sameCountSeconds + 1 : 0;
+            if (m_seconds.stableGroupSize > 0 &&
+                m_seconds.stableGroupSize < m_seconds.fullGroupSize &&
+                m_seconds.sameCountSeconds >= kRelearnSeconds) {
+                m_seconds.fullGroupSize = m_seconds.stableGroupSize;
+                if (m_seconds.fullGroupSize == 1) m_seconds.sharedStamp = false;
             }
-            OpenGroupCount();
+            m_seconds.OpenGroupCount();
         }
         if (stepMs == 0) {
             // One time at another position: a receiver stamping several fixes a second to the
@@ -1184,79 +1257,83 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             stampsFailed = true;
             // Fractions of a second give no two fixes one time: a running clock stepped back,
             // and this fix, of its new time, starts the steps after it.
-            if (m_fineStamps && m_clockMoved) {
-                m_groupStart = cur;
-                m_groupTimed = true;
+            if (m_seconds.fineStamps && m_seconds.clockMoved) {
+                m_seconds.groupStart = cur;
+                m_seconds.groupTimed = true;
                 timeWentBack = true;
             }
             // A clock is known not to run once its time stood still for longer than a second
             // of reads; a burst's reads time nothing.
             const bool clockStands =
-                !m_clockMoved && FixTimingTickInterval(m_firstTick, cur.tick) > kClockStandsMs;
+                !m_seconds.clockMoved &&
+                FixTimingTickInterval(m_seconds.firstTick, cur.tick) > kClockStandsMs;
             if (clockStands) {
                 // Its fixes are as good as unstamped: timed by a run of even reads.
                 const std::optional<Velocity> even = EvenReadsVelocity(cur);
                 if (even && readMs >= kMinFixGapMs && !prevReadInBurst && !afterLoss) v = even;
             }
         } else {
-            m_clockMoved = true;
+            m_seconds.clockMoved = true;
             // A whole second after a lost sentence may be any fix of its second.
-            const bool wholeAfterLoss = loss && !m_fineStamps;
-            if (wholeAfterLoss) m_groupTimed = false;
+            const bool wholeAfterLoss = loss && !m_seconds.fineStamps;
+            if (wholeAfterLoss) m_seconds.groupTimed = false;
             bool readsAsStamps = false;
             if (stepMs > 0) {
                 // Read together out of a backlog the reads say nothing; else the shorter of
                 // stamps and reads is the gap (a clock step makes the stamps long).
                 gapMs = readMs >= 0 && readMs < stepMs ? readMs : stepMs;
-                const int64_t dt = FixTimingStampInterval(m_groupStart.utcMs, utcMs);
+                const int64_t dt = FixTimingStampInterval(m_seconds.groupStart.utcMs, utcMs);
                 // Whole seconds of fixes that share no time, read on time as far apart as their
                 // stamps say: wherever in its second each was taken (a sentence lost before it,
                 // a link not yet seen to send one a second), the reads time the pair as the
                 // stamps do (a fix taken elsewhere in its second was read closer or farther).
                 // Not a fix after one of its time refused: that one was its second's first.
-                readsAsStamps = !m_fineStamps && !m_sharedStamp && prevWasGroupStart &&
-                                ReadsAgree(readMs, stepMs, prevReadLate);
+                readsAsStamps = !m_seconds.fineStamps && !m_seconds.sharedStamp &&
+                                prevWasGroupStart && ReadsAgree(readMs, stepMs, prevReadLate);
                 std::optional<Velocity> step;
-                if ((m_groupTimed || (readsAsStamps && (wholeAfterLoss || m_groupAfterLoss))) &&
+                if ((m_seconds.groupTimed ||
+                     (readsAsStamps && (wholeAfterLoss || m_seconds.groupAfterLoss))) &&
                     !secondsFirstRefused) {
-                    step = VelocityBetween(FixTimingPoint(m_groupStart.lat, m_groupStart.lon),
-                                           FixTimingPoint(cur.lat, cur.lon), dt);
-                    if (step && BoatCanMake(*step) && StampsContradicted(m_groupStart, cur, dt))
+                    step = VelocityBetween(
+                        FixTimingPoint(m_seconds.groupStart.lat, m_seconds.groupStart.lon),
+                        FixTimingPoint(cur.lat, cur.lon), dt);
+                    if (step && BoatCanMake(*step) &&
+                        StampsContradicted(m_seconds.groupStart, cur, dt))
                         step.reset();
                 }
                 groupStep = step;
-                if (m_sharedStamp && !m_fineStamps) {
+                if (m_seconds.sharedStamp && !m_seconds.fineStamps) {
                     // Groups: the step before the group that just closed holds if that group
                     // held as many fixes as the one before it; this step waits for its group.
-                    if (m_pendingValid && closedGroupSize == m_pendingGroupSize &&
-                        closedGroupSize == m_fullGroupSize && !loss && !closedLostInside)
-                        v = m_pending;
-                    m_pendingValid =
+                    if (m_seconds.pendingValid && closedGroupSize == m_seconds.pendingGroupSize &&
+                        closedGroupSize == m_seconds.fullGroupSize && !loss && !closedLostInside)
+                        v = m_seconds.pending;
+                    m_seconds.pendingValid =
                         step.has_value() && stepMs == 1000 && !loss && !closedLostInside;
-                    if (step) m_pending = *step;
-                    m_pendingGroupSize = closedGroupSize;
+                    if (step) m_seconds.pending = *step;
+                    m_seconds.pendingGroupSize = closedGroupSize;
                 } else {
                     // Whole seconds: only a link seen to send one fix a second tells where in
                     // their seconds the two were taken, or reads as far apart as the stamps.
-                    if (m_fineStamps || m_oneASecondSeen || readsAsStamps) v = step;
-                    m_pendingValid = false;
+                    if (m_seconds.fineStamps || m_seconds.oneASecondSeen || readsAsStamps) v = step;
+                    m_seconds.pendingValid = false;
                 }
             }
             // Both stamps tell when their fixes were taken: fine stamps, or whole seconds of a
             // receiver that sends one fix a second (the previous fix started its second).
-            const bool stampsExact =
-                m_fineStamps || (!m_sharedStamp && prevWasGroupStart && prevGroupTimed);
+            const bool stampsExact = m_seconds.fineStamps || (!m_seconds.sharedStamp &&
+                                                              prevWasGroupStart && prevGroupTimed);
             if (stepMs > 0 && v && ((stampsExact && !wholeAfterLoss) || readsAsStamps))
                 verdict.intervalMs = stepMs;
             // A time going back (a clock step back, a receiver restarted) times nothing. The
             // new time's group starts here, seen from its start.
             stampsFailed = !v;
-            m_groupStart = cur;
+            m_seconds.groupStart = cur;
             // A time gone back may be any fix of its second, and so may a fix after one of its
             // time refused as a jump.
-            m_groupTimed = !wholeAfterLoss && !(stepMs < 0 && !m_fineStamps) &&
-                           !(!m_fineStamps && RefusedAt(utcMs));
-            m_groupAfterLoss = wholeAfterLoss;
+            m_seconds.groupTimed = !wholeAfterLoss && !(stepMs < 0 && !m_seconds.fineStamps) &&
+                                   !(!m_seconds.fineStamps && RefusedAt(utcMs));
+            m_seconds.groupAfterLoss = wholeAfterLoss;
         }
     }
     const int64_t pairMs = gapMs; // how long the depths read since the previous fix took
@@ -1271,11 +1348,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (lineMs >= 0 && (gapMs < 0 || lineMs < gapMs)) gapMs = lineMs;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
-    if (verdict.longGap && !m_startOpen && beforeThis.m_aliveSincePrevious &&
-        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
-                        FixTimingPoint(alive.lat, alive.lon)) <= kStillMetres)
+    if (verdict.longGap && !m_track.startOpen && beforeThis.m_track.aliveSincePrevious &&
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(alive.lat, alive.lon)) <=
+            kStillMetres)
         verdict.stillThereUntil = alive.tick;
-    else if (verdict.longGap && !m_startOpen && prevAtRest)
+    else if (verdict.longGap && !m_track.startOpen && prevAtRest)
         verdict.stillThereUntil = prev.tick; // the rest's last line
     if (verdict.longGap) {
         // After a silence the link's fixes are timed afresh: no step from before it, nor what
@@ -1303,11 +1380,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
          !beforeThis.TrackReaches(prev, cur))) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
-        for (int k = m_refusedCount - 1; k >= m_refusedSpent; --k) {
-            const Seen from = m_refused[k];
+        for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
+            const Seen from = m_held.refused[k].fix;
             const int64_t sinceRefused = AgeMs(from, cur);
-            if (m_refusedRepeat[k] || sinceRefused < 0 || sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) ||
-                !RefusedAgree(from, cur))
+            if (m_held.refused[k].repeat || sinceRefused < 0 ||
+                sinceRefused >= static_cast<int64_t>(kMaxFixGapMs) || !RefusedAgree(from, cur))
                 continue;
             // A run shorter than a glitch, off a confirmed track: held, the receiver may come
             // back.
@@ -1317,10 +1394,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // moved). Its timing starts anew from the first of them (the run's first, off a
             // confirmed track), and the pair is timed from there.
             const FixTiming refusing = *this;
-            const int64_t sinceRun = AgeMs(m_refusedRun[k], cur);
+            const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
             const Seen startAt =
-                !m_startOpen && sinceRun >= 0 && sinceRun < static_cast<int64_t>(kMaxFixGapMs)
-                    ? m_refusedRun[k]
+                !m_track.startOpen && sinceRun >= 0 && sinceRun < static_cast<int64_t>(kMaxFixGapMs)
+                    ? m_held.refused[k].run
                     : from;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(startAt, replayed);
@@ -1345,9 +1422,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // goes (kGatherMps2): one elsewhere (and no jump) starts the track itself; the start was a
     // multiplexer's re-stamp of what it had before the silence.
     const double sinceStart = static_cast<double>(std::max<int64_t>(AgeMs(prev, cur), 0)) / 1000.0;
-    if (!verdict.longGap && m_startOpen && m_startResumed &&
+    if (!verdict.longGap && m_track.startOpen && m_track.startResumed &&
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
-            std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart / 2.0)) {
+            std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart * kEvenGatherWayShare)) {
         verdict.longGap = true;
         v.reset();
         groupStep.reset();
@@ -1355,43 +1432,47 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // Nor was that re-stamp of its second: this fix, of its time, was taken anywhere in
         // it, and the second holds the fixes from it on.
         if (utcMs >= 0 && prev.utcMs == utcMs) {
-            m_groupStart = cur;
-            m_groupTimed = false;
-            OpenGroupCount();
+            m_seconds.groupStart = cur;
+            m_seconds.groupTimed = false;
+            m_seconds.OpenGroupCount();
         }
     }
-    m_refusedCount = m_refusedSpent = 0;
+    m_held.ForgetRefused();
     // A whole-second receiver sends the fixes a second holds a period apart at least (a second
     // over the most fixes a second held), and two fixes at most as far apart as LongestBetween:
     // over the pair the boat went no faster on the mean than their step over that time, and by
     // this fix no faster than that and what it gathers over half of it, whichever time it took
     // (the fastest at either end of it). Not over a pair longer than a fix step by its stamps,
     // whose mean says nothing of its end (a turn shortens the step).
-    m_stepSpeedMps = -1.0;
+    m_track.stepSpeedMps = -1.0;
     const int64_t stampedMs =
         utcMs >= 0 && prev.utcMs >= 0 ? FixTimingStampInterval(prev.utcMs, utcMs) : -1;
-    if (!verdict.longGap && stampedMs >= 0 && stampedMs <= kLongestFixStepMs && !m_fineStamps &&
-        m_fullGroupSize > 0) {
+    if (!verdict.longGap && stampedMs >= 0 && stampedMs <= kLongestFixStepMs &&
+        !m_seconds.fineStamps && m_seconds.fullGroupSize > 0) {
         const double step = FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
                                             FixTimingPoint(cur.lat, cur.lon));
-        const double shortest =
-            static_cast<double>(std::max<int64_t>(1000 / m_fullGroupSize, stampedMs - 1000)) / 1000.0;
+        const double shortest = static_cast<double>(std::max<int64_t>(
+                                    1000 / m_seconds.fullGroupSize, stampedMs - 1000)) /
+                                1000.0;
         const double longest = static_cast<double>(beforeThis.LongestBetween(prev, cur)) / 1000.0;
-        auto fastestBy = [&](double seconds) { return step / seconds + kGatherMps2 * seconds / 2.0; };
-        m_stepSpeedMps = std::max(fastestBy(shortest), fastestBy(std::max(longest, shortest)));
-        m_stepAt = cur;
+        auto fastestBy = [&](double seconds) {
+            return step / seconds + kGatherMps2 * seconds * kPairMiddleShare;
+        };
+        m_track.stepSpeedMps =
+            std::max(fastestBy(shortest), fastestBy(std::max(longest, shortest)));
+        m_track.stepAt = cur;
     }
     // A rest this fix ends as a boat moves off: the rest was the boat's.
-    if (prevAtRest && m_beforeRest && !verdict.longGap) {
+    if (prevAtRest && m_held.beforeRest && !verdict.longGap) {
         CKvrData restLine = FixTimingPoint(prev.lat, prev.lon);
         restLine.attr = static_cast<int32_t>(prev.tick);
         verdict.restEnded = restLine;
         verdict.restEndedUtcMs = prev.utcMs;
     }
-    m_beforeRest.reset();
+    m_held.beforeRest.reset();
     NoteReadOffset(cur, verdict.longGap || timeWentBack);
-    m_startOpen = verdict.longGap;
-    m_startResumed = resumed;
+    m_track.startOpen = verdict.longGap;
+    m_track.startResumed = resumed;
     if (!v) verdict.intervalMs = -1;
     if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
     verdict.readsKeepTime =
@@ -1400,18 +1481,21 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (v) {
         const int64_t spanMs = std::max<int64_t>(AgeMs(prev, cur), 0);
         // Two pairs one after the other, each a fix step long: how fast the boat slowed.
-        const bool follows = m_haveVelocity && VelocityGivenAt(prev) && m_velocitySpanMs > 0 &&
-                             m_velocitySpanMs <= kLongestFixStepMs && spanMs > 0 &&
+        const bool follows = m_track.haveVelocity && VelocityGivenAt(prev) &&
+                             m_track.velocitySpanMs > 0 &&
+                             m_track.velocitySpanMs <= kLongestFixStepMs && spanMs > 0 &&
                              spanMs <= kLongestFixStepMs;
-        const double fell =
-            std::hypot(m_velocity.east, m_velocity.north) - std::hypot(v->east, v->north);
-        m_slowingMps2 = follows && fell > 0.0
-                            ? fell * 2000.0 / static_cast<double>(m_velocitySpanMs + spanMs)
-                            : 0.0;
-        m_haveVelocity = true;
-        m_velocity = *v;
-        m_velocityAt = cur;
-        m_velocitySpanMs = spanMs;
+        const double fell = std::hypot(m_track.velocity.east, m_track.velocity.north) -
+                            std::hypot(v->east, v->north);
+        m_track.slowingMps2 =
+            follows && fell > 0.0
+                ? fell * 1000.0 /
+                      (kPairMiddleShare * static_cast<double>(m_track.velocitySpanMs + spanMs))
+                : 0.0;
+        m_track.haveVelocity = true;
+        m_track.velocity = *v;
+        m_track.velocityAt = cur;
+        m_track.velocitySpanMs = spanMs;
         verdict.velocity = v;
         // Positions rounded in their last digit: a pair whose way is few of those steps makes
         // a speed one step can put more than kStoredSpeedShare off. The receiver's own speed
@@ -1421,9 +1505,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const bool rounded = spanMs > 0 && RoundingMetres(cur, &*v) * 1000.0 /
                                                    static_cast<double>(spanMs) >
                                                kStoredSpeedShare * speed;
-        m_velocityRounded = false;
+        m_track.velocityRounded = false;
         if (rounded) {
-            m_slowingMps2 = 0.0;
+            m_track.slowingMps2 = 0.0;
             if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur)) {
                 const double rad = ground->courseDeg * std::numbers::pi / 180.0;
                 verdict.velocity =
@@ -1433,21 +1517,21 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                         ? Velocity{v->east / speed * ground->mps, v->north / speed * ground->mps}
                         : Velocity{};
             } else {
-                verdict.velocityRounded = m_velocityRounded = true;
+                verdict.velocityRounded = m_track.velocityRounded = true;
             }
         }
         // From a boat at rest over more than a fix step, by the stamps or by the reads (a
         // clock stepped back in the rest stamps the pair a second short): when it moved off
         // is unknown.
         verdict.velocityOnlyMean =
-            prevAtRest && std::max(m_velocitySpanMs, readMs) > kLongestFixStepMs;
+            prevAtRest && std::max(m_track.velocitySpanMs, readMs) > kLongestFixStepMs;
     } else {
         // Only over a pair no longer than the hold: a boat that lay still for seconds under
         // repeats of its position, or a long gap, had another speed by the pair's end.
         // Nor once a second's time ran long: its stamps tell less time than went by.
         verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && !secondRunsLong &&
-                                    !m_velocityRounded && VelocityRecentAt(prev) && pairMs >= 0 &&
-                                    pairMs <= kVelocityHoldMs;
+                                    !m_track.velocityRounded && VelocityRecentAt(prev) &&
+                                    pairMs >= 0 && pairMs <= kVelocityHoldMs;
     }
     return verdict;
 }

@@ -111,13 +111,13 @@ public:
     void NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs = -1);
     //! The receiver's positions carry their minutes to this many decimals (-1 unknown): each
     //! lies within half a step of that last digit of where the receiver put it.
-    void NotePositionDecimals(int decimals) { m_minuteDecimals = decimals; }
+    void NotePositionDecimals(int decimals) { m_receiver.minuteDecimals = decimals; }
     //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
     //! two fixes so far shared one (a receiver sending one fix a second).
-    bool StampsExact() const { return m_fineStamps || !m_sharedStamp; }
+    bool StampsExact() const { return m_seconds.fineStamps || !m_seconds.sharedStamp; }
     //! The last new fix was read as late after its stamp as the link reads any fix (its least,
     //! over enough of them): on time.
-    bool LastReadOnTime() const { return m_lastReadOnTime; }
+    bool LastReadOnTime() const { return m_reads.lastReadOnTime; }
 
     //! The last velocity holds this long after the fix that gave it.
     static constexpr int64_t kVelocityHoldMs = 2000;
@@ -234,9 +234,6 @@ private:
     //! After a silence (or a start that only the last position again began): what the link's
     //! seconds held, how the boat came to its fix and a group step waiting are learnt afresh.
     void ForgetSecondsAfterGap();
-    //! A new second's count starts at the fix just taken: one fix, nothing lost inside, no
-    //! step yet.
-    void OpenGroupCount();
     //! A line read `sinceLine` after the one before it (-1: the first): a count the line before
     //! paused goes on where this one came in the same burst.
     void ResumePausedCounts(int64_t sinceLine);
@@ -259,9 +256,9 @@ private:
     //! at `to`, no further than that speed and what the boat gathers take it; else true
     //! (BoatReaches holds it to the top speed).
     bool TrackReaches(const Seen& from, const Seen& to) const;
-    //! Without times, the fastest the boat goes by the track's last fix (see m_evenPeriodMs):
-    //! its last step over the receiver's period, gathering over half of it; none where the
-    //! period or the step is not known, or `to` has a time.
+    //! Without times, the fastest the boat goes by the track's last fix (see
+    //! m_receiver.evenPeriodMs): its last step over the receiver's period, gathering over half of
+    //! it; none where the period or the step is not known, or `to` has a time.
     std::optional<double> StepSpeedAtTrack(const Seen& to) const;
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves): true when `cur` goes on with it.
@@ -295,59 +292,8 @@ private:
     //! that speed and what a boat gathers since (kGatherMps2).
     bool RefusedAgree(const Seen& from, const Seen& to) const;
 
-    Seen m_recent[kRemembered];
-    int m_recentCount = 0;
-    int m_recentNext = 0;
-    bool m_havePrevious = false;
-    Seen m_previous;   //!< the last new fix
-    Seen m_groupStart; //!< the first fix of the previous fix's time
-    bool m_groupTimed =
-        false; //!< that fix was taken at its time (stamp with a fraction, or read since the group before)
-    //! That fix came after a lost sentence: perhaps not the first of its second.
-    bool m_groupAfterLoss = false;
-    bool m_clockMoved = false;  //!< two of the link's fixes had different times
-    int m_groupCount = 1;       //!< fixes of the previous fix's time so far
-    bool m_groupLostInside = false; //!< a sentence was lost between that time's fixes
-    //! The shortest and longest step [m] between that time's fixes so far (-1: none yet): a
-    //! fix never sent between them shows as a step twice as long as the others.
-    double m_groupShortestStep = -1.0, m_groupLongestStep = -1.0;
-    int m_closedGroupSize = 0;  //!< fixes of the last whole second that ended (0: not known)
-    int m_stableGroupSize = 0;  //!< that, where the whole second before held as many
-    //! The previous fix's second began the link or a track after a silence: it may have been
-    //! read from its middle, and what it held is no whole second's.
-    bool m_groupPartial = false;
-    bool m_closedSeenWhole = false; //!< the last whole second that ended was seen from its start
-    //! Whole seconds of the link held one fix each, two in a row, since it began, a silence or
-    //! a clock step: a fix of a later second than the last is its second's first, and the
-    //! stamps time the pair. Before that, one fix a second is no more than a guess.
-    bool m_oneASecondSeen = false;
-    uint32_t m_firstTick = 0;   //!< the read of the link's first fix
-    bool m_fineStamps = false;  //!< a stamp of the link had a fraction of a second
-    bool m_sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
-    //! The open second's time came with two fixes a second apart on a link whose seconds never
-    //! held more than one (see SecondSentTwice): a clock step back, told when the second closes.
-    bool m_secondSentTwice = false;
-    //! The receiver's period the last two fixes of the open second were read apart (within
-    //! kGroupReadsShare of it), -1 for none.
-    int64_t m_groupReadPeriod = -1;
-    static constexpr double kGroupReadsShare = 0.15;
-    //! How much later than its stamp each of the last new fixes of exact stamps was read [ms,
-    //! against the first of them]: the least is the link's own delay, and a fix read that late
-    //! was read as soon as the link reads any, though it came right after a fix of a burst.
-    //! Told from kReadOffsetsNeeded reads, or from three of which two lie at the least; from
-    //! the link's first fix on, learnt again after a silence or a clock step.
-    static constexpr int kReadOffsets = 16;
-    static constexpr int kReadOffsetsNeeded = 4;
-    static constexpr int64_t kOnTimeReadMs = 30;
-    int64_t m_readOffsets[kReadOffsets] = {};
-    int m_readOffsetCount = 0;
-    int m_readOffsetNext = 0;
-    Seen m_readOffsetFrom;
-    bool m_lastReadOnTime = false; //!< the last new fix was read within kOnTimeReadMs of the least
-    //! Notes the read of new fix `cur` against its stamp (see m_readOffsets).
+    //! Notes the read of new fix `cur` against its stamp (see kReadOffsets).
     void NoteReadOffset(const Seen& cur, bool relearn);
-    //! Whole seconds in a row that held as many fixes as the one before (see kRelearnSeconds).
-    int m_sameCountSeconds = 0;
     //! True when the group `last` closes, `count` fixes of one time, was read over longer than
     //! one second's fixes take (or, read together, covers more way than the boat's last speed
     //! makes in that time), and held about twice what the link's whole seconds hold: a clock
@@ -363,80 +309,15 @@ private:
     //! After a clock step: what the link's seconds held is learnt again, and nothing is timed
     //! from the group the step ends. `oneASecond`: whole seconds held one fix each before it.
     void RelearnSeconds(bool oneASecond);
-    //! The receiver's period [ms] a run of even reads of fixes without times showed (-1: none
-    //! yet): a receiver keeps its rate, and sends its next fix a period on.
-    int64_t m_evenPeriodMs = -1;
-    bool m_lostSincePrevious = false; //!< a sentence was lost since the last new fix
-    uint32_t m_lastReadGap =
-        UINT32_MAX; //!< between the reads of the previous fix and the one before
     //! The velocity of an unstamped fix over the run of even reads before it, if the run is
     //! kSteadyReadsMs long; the fix joins the runs of the fixes after it.
     std::optional<Velocity> EvenReadsVelocity(const Seen& cur);
-
-    //! The fixes refused as jumps since the last new fix, the oldest first (at most
-    //! kRefusedKept): a fix that agrees with one of them confirms it, whatever was refused
-    //! between (a second jump, perhaps). The last new fix's position sent again after them
-    //! spends them: the boat lies there still (see `m_refusedSpent`).
-    Seen m_refused[kRefusedKept];
-    //! That refused fix repeated a position had before: only that position again confirms it
-    //! (its time is a re-stamp's, no time the boat was there).
-    bool m_refusedRepeat[kRefusedKept] = {};
-    //! And when it came last: such a position confirms itself as a rest does, sent on in the
-    //! beat for kRestAfterMs (a glitch's position sent on: its run lies still).
-    Seen m_refusedLast[kRefusedKept];
-    //! And the first fix of the run it goes on with (itself where it goes on with none).
-    Seen m_refusedRun[kRefusedKept];
-    int m_refusedCount = 0;
-    //! The first this many of them came before the last new fix's position again: they agree
-    //! with nothing, but their times still say which seconds' first fixes were refused
-    //! (`RefusedAt`).
-    int m_refusedSpent = 0;
     void KeepRefused(const Seen& cur, bool repeat = false);
     //! A fix of time `utcMs` was refused as a jump since the last new fix: on whole-second
     //! stamps a fix of that time after it is not its second's first.
     bool RefusedAt(int utcMs) const;
-    bool m_startOpen = false; //!< the last new fix started the track, and none agreed with it yet
-    //! That fix was the position before a silence again (see `Take`).
-    bool m_startResumed = false;
-    Seen m_alive;           //!< the last fix that said the receiver is there, a re-stamp too
-    bool m_aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
-    //! The read of the first re-stamp of `m_alive`'s time: a whole second's fixes after it
-    //! keep the receiver there only within kLongestFixStepMs of it, or while that second held
-    //! no more of them than the link's whole seconds hold (a burst read them late).
-    uint32_t m_aliveSecondTick = 0;
-    int m_aliveSecondLines = 0; //!< the lines of that time at that position so far
-    //! The rest rule's count: since `m_stillFrom` the last new fix's position came without a
-    //! pause in the beat, `m_stillLast` the latest of them; none while nothing counts.
-    bool m_stillCounting = false;
-    Seen m_stillFrom, m_stillLast;
-    int m_stillLines = 0; //!< the lines of the count after `m_stillFrom`
-    //! How far the last new fix lay from the one before it [m] (0 at a track's first fix and at
-    //! a rest): more than kStillMetres, and its position is at rest only when sent on twice.
-    double m_movedIntoMetres = 0;
-    bool m_stillShared = false; //!< two lines of the count came under one time
-    //! The read of the link's last line (a GPS line, whatever it was, or another, `NoteLine`),
-    //! and whether the line before this fix came within kBurstReadMs of it (a burst).
-    bool m_haveLine = false;
-    uint32_t m_lineTick = 0;
-    bool m_lineInBurst = false;
-    //! The last line paused the beat of a rest without times: if the next line comes in the
-    //! same burst, the count goes on from `m_pausedFrom`.
-    bool m_pausePending = false;
-    Seen m_pausedFrom;
-    int m_pausedLines = 0;
-    //! Likewise a refused position had before, sent on without times: its count (the refused
-    //! fix `m_refusedPausedK`) goes on from `m_refusedPausedFrom` (-1: nothing paused).
-    int m_refusedPausedK = -1;
-    Seen m_refusedPausedFrom;
-
-    //! The least time [ms] between two of the link's position lines (stamps, else reads; not
-    //! across a silence), -1 before two: the receiver's period, or less where a burst handed
-    //! lines over or a multiplexer re-stamped. Kept when the track starts anew.
-    int64_t m_leastStepMs = -1;
-    bool m_haveFixLine = false;
-    Seen m_lastFixLine; //!< the link's last position line
     //! The longest pause [ms] between two lines of a rest's count: kRestBeatMs, or the
-    //! receiver's own period (m_leastStepMs) kPeriodLateShare late where that is longer (a
+    //! receiver's own period (leastStepMs) kPeriodLateShare late where that is longer (a
     //! receiver sending a fix every 2 s).
     int64_t RestBeatMs() const;
     //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
@@ -456,36 +337,7 @@ private:
     //! as the track's: what the timing made of each, for the depths read between them.
     CKvrData RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed);
     bool ConfirmRefused(const Seen& cur, FixVerdict& verdict);
-    static constexpr int kUnstamped = 128;
-    Seen m_unstamped[kUnstamped]; //!< the last unstamped new fixes
-    int m_unstampedCount = 0, m_unstampedNext = 0;
-    // A whole-second receiver's velocity from one group's first fix to the next group's first is
-    // given once the second group closed holding as many fixes as the first: a group whose first
-    // fix never came starts later than its time, and holds fewer.
-    bool m_pendingValid = false;
-    Velocity m_pending;           //!< from the previous group's first fix to this group's
-    int m_pendingGroupSize = 0;   //!< the fixes of the previous group
-    int m_fullGroupSize = 0;      //!< the most fixes a whole group of the link held
-    //! No velocity times the last pair, but whole seconds told how many fixes a second holds:
-    //! the fastest the boat went from the fix before `m_stepAt` to it [m/s] (-1: none), their
-    //! step over the receiver's period. TrackReaches holds the next fix to it where no velocity
-    //! is recent.
-    double m_stepSpeedMps = -1.0;
-    Seen m_stepAt;
-    bool m_haveVelocity = false;
-    Velocity m_velocity; //!< the last velocity given, unsmoothed
-    Seen m_velocityAt;   //!< the fix that gave it
-    //! How long before that fix the previous one came [ms]. Over more than kLongestFixStepMs
-    //! (fixes lost between them) the velocity is the mean over the gap: the boat's speed at its
-    //! end may be another, and it holds for no later pair.
-    int64_t m_velocitySpanMs = 0;
-    //! How fast the boat slowed from the pair before to the last velocity's [m/s²]; 0 where it
-    //! did not, or nothing tells.
-    double m_slowingMps2 = 0.0;
-    //! While the boat lies at rest: the timing as the last fix before the rest left it. A rest
-    //! that ends in a move no boat makes from rest was a stall, and the fix that ends it is
-    //! taken from there.
-    std::shared_ptr<const FixTiming> m_beforeRest;
+
     //! The receiver's own speed over ground, as its last RMC or VTG line said it.
     struct GroundSpeedSeen {
         bool valid = false;
@@ -494,16 +346,6 @@ private:
         uint32_t tick = 0;       //!< its read
         int utcMs = -1;          //!< its time (RMC), -1 none
     };
-    GroundSpeedSeen m_groundSpeed;
-    //! The decimals of the receiver's minutes (-1 unknown), see NotePositionDecimals.
-    int m_minuteDecimals = -1;
-    //! The last line of a stall the speed over ground told since the last new fix: it keeps
-    //! the receiver from a silence (the gap rule), nothing more.
-    Seen m_stallLine;
-    bool m_stallLineSincePrevious = false;
-    //! The last velocity was a few rounding steps' own, no speed over ground standing in
-    //! (`FixVerdict::velocityRounded`): it holds for no depth after it either.
-    bool m_velocityRounded = false;
     //! The speed over ground recent at `cur`: read within kLongestFixStepMs (and the reads'
     //! tolerance) before it, its time, where both have one, within kLongestFixStepMs of cur's.
     std::optional<GroundSpeedSeen> GroundSpeedAt(const Seen& cur) const;
@@ -515,5 +357,215 @@ private:
     //! the fix before it, the stall's lines a receiver sending on. Nothing where the track
     //! before the stall does not reach `cur` either, or the stall outlasts the gap rule.
     std::optional<FixVerdict> EndStall(const CKvrData& fix, const Seen& cur, bool afterLoss);
+
+    static constexpr double kGroupReadsShare = 0.15;
+    //! How much later than its stamp each of the last new fixes of exact stamps was read [ms,
+    //! against the first of them]: the least is the link's own delay, and a fix read that late
+    //! was read as soon as the link reads any, though it came right after a fix of a burst.
+    //! Told from kReadOffsetsNeeded reads, or from three of which two lie at the least; from
+    //! the link's first fix on, learnt again after a silence or a clock step.
+    static constexpr int kReadOffsets = 16;
+    static constexpr int kReadOffsetsNeeded = 4;
+    static constexpr int64_t kOnTimeReadMs = 30;
+    static constexpr int kUnstamped = 128;
+
+    //! The receiver: what it is and sends beside its fixes. It stays the receiver's when the
+    //! track starts anew at a refused fix (RestartAt).
+    struct Receiver {
+        //! The least time [ms] between two of the link's position lines (stamps, else reads; not
+        //! across a silence), -1 before two: the receiver's period, or less where a burst handed
+        //! lines over or a multiplexer re-stamped. Kept when the track starts anew.
+        int64_t leastStepMs = -1;
+        //! The receiver's period [ms] a run of even reads of fixes without times showed (-1: none
+        //! yet): a receiver keeps its rate, and sends its next fix a period on.
+        int64_t evenPeriodMs = -1;
+        GroundSpeedSeen groundSpeed;
+        //! The decimals of the receiver's minutes (-1 unknown), see NotePositionDecimals.
+        int minuteDecimals = -1;
+    };
+
+    //! The track: the last new fix, how the boat came to it and how fast it went, and the
+    //! positions had.
+    struct Track {
+        Seen recent[kRemembered];
+        int recentCount = 0;
+        int recentNext = 0;
+        bool havePrevious = false;
+        Seen previous;          //!< the last new fix
+        bool startOpen = false; //!< the last new fix started the track, and none agreed with it yet
+        //! That fix was the position before a silence again (see `Take`).
+        bool startResumed = false;
+        Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
+        bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
+        //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it
+        //! keep the receiver there only within kLongestFixStepMs of it, or while that second held
+        //! no more of them than the link's whole seconds hold (a burst read them late).
+        uint32_t aliveSecondTick = 0;
+        int aliveSecondLines = 0; //!< the lines of that time at that position so far
+        //! How far the last new fix lay from the one before it [m] (0 at a track's first fix and at
+        //! a rest): more than kStillMetres, and its position is at rest only when sent on twice.
+        double movedIntoMetres = 0;
+        //! No velocity times the last pair, but whole seconds told how many fixes a second holds:
+        //! the fastest the boat went from the fix before `stepAt` to it [m/s] (-1: none), their
+        //! step over the receiver's period. TrackReaches holds the next fix to it where no velocity
+        //! is recent.
+        double stepSpeedMps = -1.0;
+        Seen stepAt;
+        bool haveVelocity = false;
+        Velocity velocity; //!< the last velocity given, unsmoothed
+        Seen velocityAt;   //!< the fix that gave it
+        //! How long before that fix the previous one came [ms]. Over more than kLongestFixStepMs
+        //! (fixes lost between them) the velocity is the mean over the gap: the boat's speed at its
+        //! end may be another, and it holds for no later pair.
+        int64_t velocitySpanMs = 0;
+        //! How fast the boat slowed from the pair before to the last velocity's [m/s²]; 0 where it
+        //! did not, or nothing tells.
+        double slowingMps2 = 0.0;
+        //! The last velocity was a few rounding steps' own, no speed over ground standing in
+        //! (`FixVerdict::velocityRounded`): it holds for no depth after it either.
+        bool velocityRounded = false;
+        //! The last line of a stall the speed over ground told since the last new fix: it keeps
+        //! the receiver from a silence (the gap rule), nothing more.
+        Seen stallLine;
+        bool stallLineSincePrevious = false;
+    };
+
+    //! A fix refused as a jump since the last new fix (see Held::refused).
+    struct Refused {
+        Seen fix;
+        //! That refused fix repeated a position had before: only that position again confirms it
+        //! (its time is a re-stamp's, no time the boat was there).
+        bool repeat = false;
+        //! And when it came last: such a position confirms itself as a rest does, sent on in the
+        //! beat for kRestAfterMs (a glitch's position sent on: its run lies still).
+        Seen last;
+        //! And the first fix of the run it goes on with (itself where it goes on with none).
+        Seen run;
+    };
+
+    //! What waits for the lines after it to tell what it was: a rest's count, and the fixes
+    //! refused as jumps, held in runs.
+    struct Held {
+        //! The rest rule's count: since `stillFrom` the last new fix's position came without a
+        //! pause in the beat, `stillLast` the latest of them; none while nothing counts.
+        bool stillCounting = false;
+        Seen stillFrom, stillLast;
+        int stillLines = 0;       //!< the lines of the count after `stillFrom`
+        bool stillShared = false; //!< two lines of the count came under one time
+        //! The last line paused the beat of a rest without times: if the next line comes in the
+        //! same burst, the count goes on from `pausedFrom`.
+        bool pausePending = false;
+        Seen pausedFrom;
+        int pausedLines = 0;
+        //! Likewise a refused position had before, sent on without times: its count (the refused
+        //! fix `refusedPausedK`) goes on from `refusedPausedFrom` (-1: nothing paused).
+        int refusedPausedK = -1;
+        Seen refusedPausedFrom;
+        //! The fixes refused as jumps since the last new fix, the oldest first (at most
+        //! kRefusedKept): a fix that agrees with one of them confirms it, whatever was refused
+        //! between (a second jump, perhaps). The last new fix's position sent again after them
+        //! spends them: the boat lies there still (see `refusedSpent`).
+        Refused refused[kRefusedKept];
+        int refusedCount = 0;
+        //! The first this many of them came before the last new fix's position again: they agree
+        //! with nothing, but their times still say which seconds' first fixes were refused
+        //! (`RefusedAt`).
+        int refusedSpent = 0;
+        //! While the boat lies at rest: the timing as the last fix before the rest left it. A rest
+        //! that ends in a move no boat makes from rest was a stall, and the fix that ends it is
+        //! taken from there.
+        std::shared_ptr<const FixTiming> beforeRest;
+
+        //! A new count of a rest starts at `from` (`shared`: its line came under a time shared).
+        void CountFrom(const Seen& from, bool shared = false);
+        //! The fixes refused since the last new fix are none of the track's any more.
+        void ForgetRefused();
+    };
+
+    //! The link's seconds: what its whole-second stamps showed a second holds, the open second
+    //! (group) and the step waiting for it to close.
+    struct LinkSeconds {
+        Seen groupStart; //!< the first fix of the previous fix's time
+        //! That fix was taken at its time (stamp with a fraction, or read since the group before).
+        bool groupTimed = false;
+        //! That fix came after a lost sentence: perhaps not the first of its second.
+        bool groupAfterLoss = false;
+        bool clockMoved = false;      //!< two of the link's fixes had different times
+        int groupCount = 1;           //!< fixes of the previous fix's time so far
+        bool groupLostInside = false; //!< a sentence was lost between that time's fixes
+        //! The shortest and longest step [m] between that time's fixes so far (-1: none yet): a
+        //! fix never sent between them shows as a step twice as long as the others.
+        double groupShortestStep = -1.0, groupLongestStep = -1.0;
+        int closedGroupSize = 0; //!< fixes of the last whole second that ended (0: not known)
+        int stableGroupSize = 0; //!< that, where the whole second before held as many
+        //! The previous fix's second began the link or a track after a silence: it may have been
+        //! read from its middle, and what it held is no whole second's.
+        bool groupPartial = false;
+        bool closedSeenWhole = false; //!< the last whole second that ended was seen from its start
+        //! Whole seconds of the link held one fix each, two in a row, since it began, a silence or
+        //! a clock step: a fix of a later second than the last is its second's first, and the
+        //! stamps time the pair. Before that, one fix a second is no more than a guess.
+        bool oneASecondSeen = false;
+        uint32_t firstTick = 0;   //!< the read of the link's first fix
+        bool fineStamps = false;  //!< a stamp of the link had a fraction of a second
+        bool sharedStamp = false; //!< two fixes of the link shared a stamp (a group)
+        //! The open second's time came with two fixes a second apart on a link whose seconds
+        //! never held more than one (see SecondSentTwice): a clock step back, told when the
+        //! second closes.
+        bool secondSentTwice = false;
+        //! The receiver's period the last two fixes of the open second were read apart (within
+        //! kGroupReadsShare of it), -1 for none.
+        int64_t groupReadPeriod = -1;
+        //! Whole seconds in a row that held as many fixes as the one before (see kRelearnSeconds).
+        int sameCountSeconds = 0;
+        // A whole-second receiver's velocity from one group's first fix to the next group's
+        // first is given once the second group closed holding as many fixes as the first: a
+        // group whose first fix never came starts later than its time, and holds fewer.
+        bool pendingValid = false;
+        Velocity pending;         //!< from the previous group's first fix to this group's
+        int pendingGroupSize = 0; //!< the fixes of the previous group
+        int fullGroupSize = 0;    //!< the most fixes a whole group of the link held
+
+        //! A new second's count starts at the fix just taken: one fix, nothing lost inside, no
+        //! step yet.
+        void OpenGroupCount();
+        //! What the seconds that closed told is not known any more: how many fixes they held, and
+        //! the group step waiting on them.
+        void ForgetClosedSeconds();
+        //! After a silence (or a start that only the last position again began): what the link's
+        //! seconds held and a group step waiting are learnt afresh.
+        void ForgetAfterGap();
+    };
+
+    //! The link's reads: when its lines came, and how late after their stamps.
+    struct LinkReads {
+        //! The read of the link's last line (a GPS line, whatever it was, or another, `NoteLine`),
+        //! and whether the line before this fix came within kBurstReadMs of it (a burst).
+        bool haveLine = false;
+        uint32_t lineTick = 0;
+        bool lineInBurst = false;
+        int64_t readOffsets[kReadOffsets] = {}; //!< see kReadOffsets
+        int readOffsetCount = 0;
+        int readOffsetNext = 0;
+        Seen readOffsetFrom;
+        bool lastReadOnTime =
+            false; //!< the last new fix was read within kOnTimeReadMs of the least
+        bool lostSincePrevious = false; //!< a sentence was lost since the last new fix
+        uint32_t lastReadGap =
+            UINT32_MAX;             //!< between the reads of the previous fix and the one before
+        Seen unstamped[kUnstamped]; //!< the last unstamped new fixes
+        int unstampedCount = 0, unstampedNext = 0;
+        bool haveFixLine = false;
+        Seen lastFixLine; //!< the link's last position line
+
+        //! The read offsets are learnt afresh.
+        void ForgetReadOffsets();
+    };
+
+    Receiver m_receiver;
+    Track m_track;
+    Held m_held;
+    LinkSeconds m_seconds;
+    LinkReads m_reads;
 };
 } // namespace live
