@@ -193,9 +193,13 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     if (stampMs < 0) return std::max(readMs, kLongestFixStepMs); // a clock stepped back
     // Stamps that tell when their fixes were taken give it to a tenth of a second; a whole
     // second's fixes may be taken anywhere in it. One time at two positions may be a second's
-    // time sent for two by a clock stepped back; a time going back shows in the reads.
-    return std::max(readMs, stampMs + (stampMs == 0 ? 1000 : 0) +
-                                (StampsExact() ? kFineStampMs : 1000));
+    // time sent for two by a clock stepped back; a time going back shows in the reads. A fix
+    // read right after the line before it came in a burst: the link held it back, and its read
+    // gives the boat no more time than its stamp.
+    const int64_t stamped =
+        stampMs + (stampMs == 0 ? 1000 : 0) + (StampsExact() ? kFineStampMs : 1000);
+    const bool toHeldBack = m_reads.lineInBurst && to.tick == m_reads.lineTick;
+    return stampMs > 0 && toHeldBack ? stamped : std::max(readMs, stamped);
 }
 
 std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {

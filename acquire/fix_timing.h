@@ -247,7 +247,8 @@ private:
     //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
     static bool BoatReaches(const Seen& from, const Seen& to);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
-    //! stamps' and the part of a second a stamp leaves open, whichever is longer; without
+    //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
+    //! alone where `to`, the line just read, came in a burst: the link held it back); without
     //! times, at least kLongestFixStepMs.
     int64_t LongestBetween(const Seen& from, const Seen& to) const;
     //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no

@@ -1615,3 +1615,23 @@ TEST(FixTiming, AFixReadLateInABurstGoesOnWithNoGlitchItsStampsSayNoBoatReaches)
         }
     }
 }
+
+TEST(FixTiming, AFixHeldBackInABurstIsHeldToTheWayItsStampsLeave) {
+    // A boat at 3.7 m/s north, fixes every 500 ms stamped to the hundredth and read on time up
+    // to 3 s; the fix of 3.5 s is read 2.1 s late, right after a depth line (a link holding
+    // both back). Its stamps leave half a second: the boat's own position there is a new fix,
+    // one 15 m east (a glitch) a jump, though the boat could go so far in the 2.6 s of reads.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [&](int ms) { return 57.0 + 3.7 * ms / 1000.0 / kMetresPerDegree; };
+    for (const double east : {0.0, 15.0}) {
+        SCOPED_TRACE(east);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 3000; ms += 500)
+            timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), kNoon + 10 + ms);
+        timing.NoteLine(10600);
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(3500), 11.0 + east / eastDegree, 10600), kNoon + 10 + 3500);
+        EXPECT_EQ(v.jump, east > 0.0);
+        EXPECT_FALSE(v.repeat || v.longGap);
+    }
+}
