@@ -193,9 +193,13 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     if (stampMs < 0) return std::max(readMs, kLongestFixStepMs); // a clock stepped back
     // Stamps that tell when their fixes were taken give it to a tenth of a second; a whole
     // second's fixes may be taken anywhere in it. One time at two positions may be a second's
-    // time sent for two by a clock stepped back; a time going back shows in the reads.
+    // time sent for two by a clock stepped back; a time going back shows in the reads. A fix
+    // read right after the line before it came in a burst: the link held it back, and its read
+    // gives the boat no more time than its stamp.
     const int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) +
                              (StampsExact() ? kFineStampMs : 1000);
+    const bool toHeldBack = m_reads.lineInBurst && to.tick == m_reads.lineTick;
+    const int64_t byReads = stampMs > 0 && toHeldBack ? 0 : readMs;
     // A whole-second receiver whose seconds hold as many fixes each takes them a period apart
     // from its second's start (a receiver keeps its rate): the last new fix, the count-th of
     // its second at least, lies that many periods into it, and a second's fix no further in
@@ -207,9 +211,9 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
         const int64_t periodsOn = std::max(held - m_seconds.groupCount, stampMs == 0 ? 1 : 0);
         const int64_t byPeriods = stampMs + periodsOn * periodMs +
                                   static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
-        return std::max(readMs, std::min(byStamps, byPeriods));
+        return std::max(byReads, std::min(byStamps, byPeriods));
     }
-    return std::max(readMs, byStamps);
+    return std::max(byReads, byStamps);
 }
 
 std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {
@@ -300,13 +304,25 @@ std::optional<double> FixTiming::UnstampedRunStepSpeed(int k) const {
     return std::nullopt; // the run's first fix: no step of its own yet
 }
 
+int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
+    // A run's fixes and the one after them come from one receiver: their stamps tell when each
+    // was taken (to a tenth where they tell it exactly, else within its second), and a link
+    // that held a line back and handed it over with others gave the boat no more time. A time
+    // that does not go on (a clock stepped back, a second's fixes) leaves it to the reads.
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
+    }
+    return LongestBetween(from, to);
+}
+
 bool FixTiming::RunReaches(int k, const Seen& to) const {
     const Seen& from = m_held.refused[k].fix;
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
         // what a boat gathers since, and the receiver's scatter.
         const Seen& last = m_held.refused[k].last;
-        const double seconds = static_cast<double>(LongestBetween(last, to)) / 1000.0;
+        const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
                                FixTimingPoint(to.lat, to.lon)) <=
                *runSpeed * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
@@ -335,8 +351,8 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     else if (stepAtTrack && sinceStep >= 0)
         fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
     else
-        return BoatGoesIn(from, to, LongestBetween(from, to));
-    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
+        return BoatGoesIn(from, to, RunStepMs(from, to));
+    const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
 }
@@ -1478,10 +1494,16 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // jump. It is no fix: the previous fix stays the last, for the depths read since and the
     // fixes after it, and only its position is remembered (sent again, it is a repeat). After
     // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
-    // fix's position on since, the boat was there then: from there too.
+    // fix's position on since, the boat was there then: from there too. Not where it sent
+    // another position on (a refused fix's: a glitch the receiver sends on between a
+    // multiplexer's re-stamps of the last fix): that says the receiver is there, nothing of
+    // where the boat is.
+    const bool aliveSince =
+        (alive.tick != prev.tick || alive.utcMs != prev.utcMs) &&
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(alive.lat, alive.lon)) <=
+            kStillMetres;
     // While the receiver sends a held run, it is not silent: past the gap rule a fix the track
     // cannot reach is a jump there too, no track start.
-    const bool aliveSince = alive.tick != prev.tick || alive.utcMs != prev.utcMs;
     if ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
         (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
          !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||

@@ -247,7 +247,8 @@ private:
     //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
     static bool BoatReaches(const Seen& from, const Seen& to);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
-    //! stamps' and the part of a second a stamp leaves open, whichever is longer; without
+    //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
+    //! alone where `to`, the line just read, came in a burst: the link held it back); without
     //! times, at least kLongestFixStepMs.
     int64_t LongestBetween(const Seen& from, const Seen& to) const;
     //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no
@@ -272,6 +273,10 @@ private:
     //! the track's last speed and what it gathered since, or kMaxBoatSpeed where the track
     //! has no speed.
     bool RunReaches(int k, const Seen& to) const;
+    //! The longest time [ms] between a held run's fix `from` and `to`: where their times go on,
+    //! their stamps' interval and the part of a second a stamp leaves open, whatever the reads
+    //! (a link holding a line back gives the boat no more time); else LongestBetween.
+    int64_t RunStepMs(const Seen& from, const Seen& to) const;
     //! How fast the held run of refused fix `k` moves [m/s]: 0 where the receiver sent its
     //! position on since; else from the run's first fix over the shortest time the stamps
     //! leave between them; without times, UnstampedRunStepSpeed; none where nothing tells (then

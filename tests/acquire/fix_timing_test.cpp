@@ -1834,3 +1834,47 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
         EXPECT_FALSE(restart->longGap);
     }
 }
+
+TEST(FixTiming, AFixReadLateInABurstGoesOnWithNoGlitchItsStampsSayNoBoatReaches) {
+    // A boat at 5 m/s north, a fix a second stamped to the whole second or to the hundredth
+    // (one receiver's clock); at 10 s one fix 30 m east (a glitch of one fix), then the
+    // receiver back on the track, its fixes of 11 s and 12 s read together at 12.6 s (a link
+    // holding them back). From the glitch to the fix of 11 s is 30 m in a second by the
+    // stamps: no boat goes on from it so, though the reads leave 2.6 s. The track takes it.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [&](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const int fraction : {0, 150}) {
+        SCOPED_TRACE(fraction);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 9000; ms += 1000)
+            timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), kNoon + ms + fraction);
+        EXPECT_TRUE(
+            timing.Take(TimedFix(lat(10000), 11.0 + 30.0 / eastDegree, 15000), kNoon + 10000 + fraction)
+                .jump);
+        for (const int ms : {11000, 12000}) {
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, 17600), kNoon + ms + fraction);
+            EXPECT_FALSE(v.jump || v.repeat || v.longGap) << ms;
+        }
+    }
+}
+
+TEST(FixTiming, AFixHeldBackInABurstIsHeldToTheWayItsStampsLeave) {
+    // A boat at 3.7 m/s north, fixes every 500 ms stamped to the hundredth and read on time up
+    // to 3 s; the fix of 3.5 s is read 2.1 s late, right after a depth line (a link holding
+    // both back). Its stamps leave half a second: the boat's own position there is a new fix,
+    // one 15 m east (a glitch) a jump, though the boat could go so far in the 2.6 s of reads.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [&](int ms) { return 57.0 + 3.7 * ms / 1000.0 / kMetresPerDegree; };
+    for (const double east : {0.0, 15.0}) {
+        SCOPED_TRACE(east);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 3000; ms += 500)
+            timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), kNoon + 10 + ms);
+        timing.NoteLine(10600);
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(3500), 11.0 + east / eastDegree, 10600), kNoon + 10 + 3500);
+        EXPECT_EQ(v.jump, east > 0.0);
+        EXPECT_FALSE(v.repeat || v.longGap);
+    }
+}

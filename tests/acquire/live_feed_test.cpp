@@ -466,6 +466,10 @@ struct ReceiverFaultCase {
     //! The link holds its lines back and hands them over together, every this many ms (0: each
     //! line read as it is sent).
     int chunkMs = 0;
+    //! A multiplexer passes the receiver's fixes on every 2 `fixMs` and between them sends the
+    //! last position the receiver had right (before the fault: its last good one) under its own
+    //! time, without a speed over ground.
+    bool multiplexer = false;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -528,12 +532,16 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
                gatherSign * kAccel * gathering * gathering / 2.0 + target * (s - gathering);
     };
     int depths = 0;
+    double lastGoodNorth = 0.0;
     for (int ms = 0; ms <= kEndMs; ms += 10) {
         // A link that hands its lines over in chunks reads them at the chunk's end.
         const int readMs = c.chunkMs > 0 ? (ms / c.chunkMs + 1) * c.chunkMs : ms;
         const uint32_t tick = kStart + static_cast<uint32_t>(readMs);
-        if (ms % c.fixMs == 0) {
+        if (c.multiplexer && ms % c.fixMs == 0 && ms % (2 * c.fixMs) != 0) {
+            Read(GgaAt(lastGoodNorth, 0.0, ms), tick);
+        } else if (ms % c.fixMs == 0) {
             const bool wrong = ms >= kFromMs && ms < kFromMs + c.lengthMs;
+            if (!wrong) lastGoodNorth = north(ms);
             double n = north(ms), e = 0.0;
             if (wrong && c.kind == ReceiverFaultCase::GlitchFixed) {
                 n = north(kFromMs);
@@ -602,6 +610,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"FiveHzGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0},
         ReceiverFaultCase{"OneHzGlitch4sMoving60m", 1000, ReceiverFaultCase::GlitchMoving, 4000, 60.0, 2.0},
         ReceiverFaultCase{"TenHzGlitch3sMoving20m", 100, ReceiverFaultCase::GlitchMoving, 3000, 20.0, 2.0},
+        // The multiplexer's re-stamps of the last good fix between the glitch's: the glitch's
+        // position sent on says the receiver is there, nothing of where the boat is.
+        ReceiverFaultCase{"FiveHzMultiplexedGlitch4sFixed100mSpeedOverGround", 100,
+                          ReceiverFaultCase::GlitchFixed, 4000, 100.0, 3.4, -1, "VTG", false, 0.0, 6, false, 0, true},
         // Fixed near the boat's way: the run it sends on lies still there, though the receiver
         // back on the track lies within what a boat could reach from its first fix.
         ReceiverFaultCase{"FourHzGlitch2sFixed13m", 250, ReceiverFaultCase::GlitchFixed, 2000, 13.0, 3.9},
