@@ -2100,19 +2100,28 @@ TEST_P(LiveGeneratedDeliveryTest, EveryDepthOnceWhereTheBoatWasWithItsSpeedOrNon
 
 namespace {
 
-//! Seeds 1-80 as the generator made them before its receivers went wrong: the glitches and
-//! stalls it draws now still fail in classes the README names, and run through
-//! tools/live-seeds.
-std::vector<uint32_t> SeedsBeforeReceiverFaults() {
+//! Seeds 1-80 as the generator made them before its receivers went wrong, and seeds 1-200 as
+//! it makes them now (glitches, stalls, a fix every 2 s, positions to 0.0001 minute, the speed
+//! over ground, a save in a silence), each rule of the placement caught by some of them where
+//! it is taken out; with 666 (the only one of 1-2000 whose rest the speed over ground alone
+//! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
+//! fail, in the classes the README names, are left out until they pass.
+std::vector<uint32_t> CiSeeds() {
+    constexpr uint32_t kStillFailing[] = {37, 39, 82, 112, 126, 178};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
+    for (uint32_t seed = 1; seed <= 200; ++seed)
+        if (std::find(std::begin(kStillFailing), std::end(kStillFailing), seed) ==
+            std::end(kStillFailing))
+            seeds.push_back(seed);
+    seeds.push_back(666);
+    seeds.push_back(3275);
     return seeds;
 }
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LiveGeneratedDeliveryTest,
-                         ::testing::ValuesIn(SeedsBeforeReceiverFaults()));
+INSTANTIATE_TEST_SUITE_P(Seeds, LiveGeneratedDeliveryTest, ::testing::ValuesIn(CiSeeds()));
 
 namespace {
 
