@@ -57,9 +57,11 @@ struct FixVerdict {
     //! its second, a time going back or a step the positions contradict).
     bool untimed = false;
     //! How long from the previous fix to this one [ms] as their stamps (or, without stamps,
-    //! their reads) establish it; -1 where nothing does (one time at two positions, a whole
-    //! second that may be anywhere in a group, a step the positions contradict). The depths read
-    //! between the two were taken within it.
+    //! their reads) establish it; on a whole-second link whose seconds hold as many fixes each,
+    //! the receiver's period between two of one second (`untimed` all the same: no velocity of
+    //! their own) or a second's last and the next one's first; -1 where nothing does (one time
+    //! at two positions otherwise, a whole second that may be anywhere in a group, a step the
+    //! positions contradict). The depths read between the two were taken within it.
     int64_t intervalMs = -1;
     //! The two fixes were read about that interval apart: the reads of the depths between them
     //! may place them. Otherwise a burst or a backlog handed the lines over, and their order does.
