@@ -219,7 +219,7 @@ std::vector<const CKvrData*> IntervalSamples(const CKvrData& prev, const CKvrDat
 bool ReadsPlaceSamples(const PlacementInput& in, const CKvrDataArray& samples);
 
 //! The soundings of the samples read between two fixes, by one rule: a sample lies between the
-//! fix before it and the fix after it. Where it lies between them comes from what is known: its
+//! fix before it and the fix after it. Where it lies between them comes from what is known:
 //! the sounder's beat where it was asked and tells (`phaseSinceMs`), else its read within the
 //! interval where the reads place them (ReadsPlaceSamples), else its order among the samples of the
 //! interval between the receiver's times read around it (`marks`, else the fixes), each in the
