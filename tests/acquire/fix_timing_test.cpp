@@ -1508,8 +1508,9 @@ TEST(FixTiming, APairOfAFewRoundingStepsStoresTheSpeedOverGroundOrNone) {
             ++pairs;
             EXPECT_EQ(v.velocityRounded, c.rounded && !c.groundSpeed) << ms;
             EXPECT_EQ(timing.VelocityHoldsAtRead(5000 + ms + 100), !v.velocityRounded) << ms;
-            if (!v.velocityRounded)
+            if (!v.velocityRounded) {
                 EXPECT_NEAR(std::hypot(v.velocity->east, v.velocity->north), 3.0, 0.3) << ms;
+            }
             if (c.groundSpeed) {
                 EXPECT_NEAR(v.velocity->north, 3.0 / std::sqrt(2.0), 1e-9) << ms;
                 EXPECT_NEAR(v.velocity->east, 3.0 / std::sqrt(2.0), 1e-9) << ms;
@@ -1631,13 +1632,16 @@ TEST(FixTiming, AGlitchRunAfterASilenceStaysHeldPastTheGapRuleUntilItOutlastsAGl
             if (glitch) {
                 EXPECT_TRUE(v.jump || v.repeat) << ms;
                 EXPECT_FALSE(v.restartFrom) << ms;
-                if (ms - kSilentFrom >= static_cast<int>(live::kMaxFixGapMs))
+                if (ms - kSilentFrom >= static_cast<int>(live::kMaxFixGapMs)) {
                     EXPECT_EQ(timing.WaitingAtFlush(static_cast<uint32_t>(5000 + ms + 50), false),
                               live::FixTiming::Waiting::Keep)
                         << ms;
+                }
             } else if (ms >= kGlitchTo) {
                 EXPECT_FALSE(v.jump || v.repeat) << ms;
-                if (v.restartFrom) EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
                 trueFixTaken = true;
             }
         }

@@ -748,14 +748,18 @@ TEST_F(LiveFeedTest, PositionsToATenThousandthOfAMinuteStoreTheSpeedOverGroundOr
             const double stored = std::hypot(copies.front().velEast, copies.front().velNorth);
             if (sentAt > 2000 && sentAt < kStopMs) {
                 // Going 3.00 m/s: its speed within 10 %, or none.
-                if (stored != 0.0) EXPECT_NEAR(stored, 3.0, 0.3) << "depth sent at " << sentAt;
+                if (stored != 0.0) {
+                    EXPECT_NEAR(stored, 3.0, 0.3) << "depth sent at " << sentAt;
+                }
                 withSpeed += stored != 0.0;
             } else if (sentAt > kStopMs + 3000) {
                 EXPECT_LE(stored, 0.1) << "depth sent at " << sentAt; // at most a drift's
             }
         }
         // The receiver's own speed is stored where it sends it.
-        if (rmc) EXPECT_GT(withSpeed, 40);
+        if (rmc) {
+            EXPECT_GT(withSpeed, 40);
+        }
     }
 }
 
