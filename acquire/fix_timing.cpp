@@ -377,10 +377,6 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
     return -1;
 }
 
-bool FixTiming::ContinuesHeldRun(const Seen& cur) const {
-    return HeldRunGoingOnTo(cur) >= 0;
-}
-
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {
     for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
         const Refused& r = m_held.refused[k];

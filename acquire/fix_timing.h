@@ -264,9 +264,7 @@ private:
     //! it; none where the period or the step is not known, or `to` has a time.
     std::optional<double> StepSpeedAtTrack(const Seen& to) const;
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
-    //! latest of them reaching `cur` as a boat moves): true when `cur` goes on with it.
-    bool ContinuesHeldRun(const Seen& cur) const;
-    //! The refused fix `cur` goes on from (the latest refused of a position not had before
+    //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
     //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
     int HeldRunGoingOnTo(const Seen& cur) const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
