@@ -350,8 +350,18 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
                       1000.0;
     else if (stepAtTrack && sinceStep >= 0)
         fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
-    else
+    else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
+        // No speed of the run's nor of the track's: the receiver's own speed over ground,
+        // recent, is the boat's (a glitch moves the position, not the Doppler speed), as the
+        // track's reach takes it.
+        const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                               FixTimingPoint(to.lat, to.lon)) <=
+               ground->mps * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
+                   kScatterMetres + RoundingMetres(to);
+    } else {
         return BoatGoesIn(from, to, RunStepMs(from, to));
+    }
     const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
