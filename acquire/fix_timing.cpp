@@ -240,6 +240,12 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
         // No speed of the track's own: the receiver's speed over ground, recent, is the boat's.
         speed = ground->mps;
         rounding = RoundingMetres(to);
+    } else if (from.tick == m_track.previous.tick && from.utcMs == m_track.previous.utcMs &&
+               m_track.groundAtPrevious.valid) {
+        // Or its speed over ground at the track's last fix: from there the boat goes no faster
+        // than that and what it gathers since.
+        speed = m_track.groundAtPrevious.mps;
+        rounding = RoundingMetres(to);
     } else if (m_track.stepSpeedMps >= 0.0 && m_track.stepAt.tick == from.tick &&
                m_track.stepAt.utcMs == from.utcMs) {
         speed = m_track.stepSpeedMps; // no faster than the step to it made
@@ -410,6 +416,8 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     double speed = 0.0;
     if (track.haveVelocity) {
         speed = std::hypot(track.velocity.east, track.velocity.north);
+    } else if (track.groundAtPrevious.valid) {
+        speed = track.groundAtPrevious.mps; // the receiver's speed over ground at that fix
     } else if (track.stepSpeedMps >= 0.0 && track.stepAt.tick == from.tick &&
                track.stepAt.utcMs == from.utcMs) {
         speed = track.stepSpeedMps;
@@ -466,6 +474,14 @@ bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
 void FixTiming::NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs) {
     if (!(mps >= 0.0) || !std::isfinite(mps)) return;
     m_receiver.groundSpeed = GroundSpeedSeen{true, mps, courseDeg, tick, utcMs};
+    // The first read after the track's last fix within a fix step is the one sent beside it.
+    const int64_t sinceFix =
+        m_track.havePrevious ? FixTimingTickInterval(m_track.previous.tick, tick) : -1;
+    const bool beforeFix = !m_track.groundAtPrevious.valid ||
+                           FixTimingTickInterval(m_track.previous.tick,
+                                                 m_track.groundAtPrevious.tick) < 0;
+    if (sinceFix >= 0 && sinceFix <= kLongestFixStepMs + kReadsAgreeMs && beforeFix)
+        m_track.groundAtPrevious = m_receiver.groundSpeed;
 }
 
 std::optional<FixTiming::GroundSpeedSeen> FixTiming::GroundSpeedAt(const Seen& cur) const {
@@ -822,6 +838,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     }
     m_reads.lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     m_track.previous = m_track.alive = m_seconds.groupStart = cur;
+    m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres = 0;
     m_track.aliveSincePrevious = false;
     m_track.stallLineSincePrevious = false;
@@ -1162,6 +1179,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (!m_track.havePrevious) {
         m_track.havePrevious = true;
         m_track.previous = m_seconds.groupStart = m_track.alive = cur;
+        m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
         m_seconds.firstTick = cur.tick;
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
@@ -1228,6 +1246,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const Seen stallLine = m_track.stallLine;
     m_track.stallLineSincePrevious = false;
     m_track.previous = m_track.alive = cur;
+    m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
     m_track.movedFrom = prev;

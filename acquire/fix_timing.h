@@ -445,6 +445,10 @@ private:
         //! The last velocity is the mean over a pair out of a rest (`FixVerdict::velocityOnlyMean`):
         //! it holds for no depth after it either.
         bool velocityOnlyMean = false;
+        //! The receiver's speed over ground at the last new fix (`valid` false: none): the latest
+        //! read within kLongestFixStepMs before it, or the first read after it within as long
+        //! (the one the receiver sent beside it). The boat went so fast there, whatever came since.
+        GroundSpeedSeen groundAtPrevious;
         //! The last line of a stall the speed over ground told since the last new fix: it keeps
         //! the receiver from a silence (the gap rule), nothing more.
         Seen stallLine;
