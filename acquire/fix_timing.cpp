@@ -69,10 +69,13 @@ int64_t FixTimingTickInterval(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(b - a); // ticks wrap at 2^32
 }
 
+//! The fastest receiver sends 20 fixes a second [ms].
+constexpr int64_t kFastestReceiverPeriodMs = 50;
+
 //! The receiver's period [ms] a gap lies near (20, 10, 5, 4, 2, 1 or 0.5 fixes a second, within
 //! `share` of it), or -1.
 int64_t ReceiversPeriodNear(double gapMs, double share = FixTiming::kEvenReadsShare) {
-    for (const int64_t period : {50, 100, 200, 250, 500, 1000, 2000})
+    for (const int64_t period : {kFastestReceiverPeriodMs, 100L, 200L, 250L, 500L, 1000L, 2000L})
         if (std::fabs(gapMs - static_cast<double>(period)) <= share * static_cast<double>(period))
             return period;
     return -1;
@@ -216,13 +219,17 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     return std::max(byReads, byStamps);
 }
 
-std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {
-    // Without times, from a receiver whose period is known: the track's last step took at
-    // least that period, and the boat went no faster, gathering speed over half of it.
-    if ((m_track.previous.utcMs >= 0 && to.utcMs >= 0) || m_receiver.evenPeriodMs <= 0 ||
-        m_track.startOpen || m_track.movedIntoMetres <= 0.0)
+std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to, bool anyReceiver) const {
+    // Without times the track's last step took a period of the receiver at least: its own,
+    // where a run of even reads showed it, else (`anyReceiver`) the fastest receiver's. The
+    // boat went no faster over it, gathering speed over half of it.
+    if ((m_track.previous.utcMs >= 0 && to.utcMs >= 0) || m_track.startOpen ||
+        m_track.movedIntoMetres <= 0.0 || (m_receiver.evenPeriodMs <= 0 && !anyReceiver))
         return std::nullopt;
-    const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+    const double period = static_cast<double>(m_receiver.evenPeriodMs > 0
+                                                  ? m_receiver.evenPeriodMs
+                                                  : kFastestReceiverPeriodMs) /
+                          1000.0;
     return m_track.movedIntoMetres / period + kGatherMps2 * period * kPairMiddleShare;
 }
 
@@ -250,7 +257,8 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
                m_track.stepAt.utcMs == from.utcMs) {
         speed = m_track.stepSpeedMps; // no faster than the step to it made
     } else if (const std::optional<double> step =
-                   from.tick == m_track.previous.tick ? StepSpeedAtTrack(to) : std::nullopt) {
+                   from.tick == m_track.previous.tick ? StepSpeedAtTrack(to, true)
+                                                      : std::nullopt) {
         speed = *step; // without times, the step to it over the receiver's period
     } else {
         return true;
@@ -288,11 +296,12 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
            1000.0 / static_cast<double>(shortestMs);
 }
 
-std::optional<double> FixTiming::UnstampedRunStepSpeed(int k) const {
-    // Without times, from a receiver whose period is known: the run's last step (from the fix
-    // of its run refused before its latest) took a period at least, as the track's does
-    // (StepSpeedAtTrack), the run going no faster, gathering speed over half of it.
-    if (m_receiver.evenPeriodMs <= 0) return std::nullopt;
+std::optional<double> FixTiming::UnstampedRunStepSpeed(int k, bool anyReceiver) const {
+    // Without times, from a receiver whose period is known (else, `anyReceiver`, the fastest
+    // receiver's): the run's last step (from the fix of its run refused before its latest) took
+    // a period at least, as the track's does (StepSpeedAtTrack), the run going no faster,
+    // gathering speed over half of it.
+    if (m_receiver.evenPeriodMs <= 0 && !anyReceiver) return std::nullopt;
     const Refused& latest = m_held.refused[k];
     auto sameRun = [&](const Refused& r) {
         return !r.repeat && r.run.tick == latest.run.tick && r.run.utcMs == latest.run.utcMs &&
@@ -301,7 +310,10 @@ std::optional<double> FixTiming::UnstampedRunStepSpeed(int k) const {
     for (int j = k - 1; j >= 0; --j) {
         if (!sameRun(m_held.refused[j])) continue;
         const Seen& before = m_held.refused[j].fix;
-        const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+        const double period = static_cast<double>(m_receiver.evenPeriodMs > 0
+                                                      ? m_receiver.evenPeriodMs
+                                                      : kFastestReceiverPeriodMs) /
+                              1000.0;
         return FixTimingMetres(FixTimingPoint(before.lat, before.lon),
                                FixTimingPoint(latest.fix.lat, latest.fix.lon)) /
                    period +
@@ -366,7 +378,16 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
                ground->mps * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
                    kScatterMetres + RoundingMetres(to);
     } else {
-        return BoatGoesIn(from, to, RunStepMs(from, to));
+        // Nothing tells a speed: no faster than the top speed, nor than the run's last step
+        // over the fastest receiver's period made it go.
+        const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
+        const std::optional<double> step = UnstampedRunStepSpeed(k, true);
+        return BoatGoesIn(from, to, RunStepMs(from, to)) &&
+               (!step || FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                                         FixTimingPoint(to.lat, to.lon)) <=
+                             *step * seconds +
+                                 kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
+                                 kScatterMetres);
     }
     const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=

@@ -256,13 +256,16 @@ private:
     //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no
     //! further than that speed, what it gathers (kGatherMps2) and the receiver's scatter take it
     //! in the longest time between them; else, where the receiver's speed over ground is recent
-    //! at `to`, no further than that speed and what the boat gathers take it; else true
-    //! (BoatReaches holds it to the top speed).
+    //! at `to` (or was read beside the track's last fix `from`), no further than that speed and
+    //! what the boat gathers take it; else no further than the track's last step over the
+    //! receiver's period (StepSpeedAtTrack) takes it; else true (BoatReaches holds it to the
+    //! top speed).
     bool TrackReaches(const Seen& from, const Seen& to) const;
     //! Without times, the fastest the boat goes by the track's last fix (see
     //! m_receiver.evenPeriodMs): its last step over the receiver's period, gathering over half of
-    //! it; none where the period or the step is not known, or `to` has a time.
-    std::optional<double> StepSpeedAtTrack(const Seen& to) const;
+    //! it; none where the step is not known, or `to` has a time, or the period is not known
+    //! (`anyReceiver`: then over the fastest receiver's period, a step taking no less).
+    std::optional<double> StepSpeedAtTrack(const Seen& to, bool anyReceiver = false) const;
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
     //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
@@ -285,7 +288,7 @@ private:
     //! Without times, from a receiver whose period a run of even reads showed: the step to
     //! refused fix `k` from the fix of its run refused before it over that period, and what a
     //! boat gathers over half of it (a receiver keeps its rate); none for a run's first fix.
-    std::optional<double> UnstampedRunStepSpeed(int k) const;
+    std::optional<double> UnstampedRunStepSpeed(int k, bool anyReceiver = false) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
     //! a track (a track start nothing confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;

@@ -1928,3 +1928,48 @@ TEST(FixTiming, WithoutTimesTheSpeedOverGroundAtTheTracksLastFixBoundsWhereTheBo
         EXPECT_TRUE(backTaken);
     }
 }
+
+TEST(FixTiming, WithoutTimesOrAnySpeedATrackOrRunStepsNoFasterThanItsLastStepOverTheFastestPeriod) {
+    // The boat at 4 m/s north, fixes without times handed over in chunks of half a second (no
+    // run of even reads: neither the receiver's period nor a velocity is known), no speed over
+    // ground; the track young. A glitch off east for 2 s, then the boat's position again. The
+    // track's last step, and the run's, took the fastest receiver's period at least: no glitch
+    // fix is the track's, and the receiver back on the boat's way is no step of the run.
+    struct Case {
+        const char* what;
+        int stepMs;
+        double offMetres;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"ten a second, moving with the boat 50 m off", 100, 50.0, true},
+        {"five a second, fixed 60 m off", 200, 60.0, false},
+    };
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 6000, kEndMs = 10000, kChunkMs = 500;
+    auto lat = [](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool backTaken = false;
+        for (int ms = 0; ms <= kEndMs; ms += c.stepMs) {
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const int at = glitch && !c.moving ? kGlitchFrom : ms;
+            const int read = (ms / kChunkMs + 1) * kChunkMs + ms % kChunkMs / c.stepMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? c.offMetres / eastDegree : 0.0), 5000 + read),
+                -1);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= kGlitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                backTaken = true;
+            }
+        }
+        EXPECT_TRUE(backTaken);
+    }
+}
