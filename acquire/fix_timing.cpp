@@ -388,8 +388,18 @@ bool FixTiming::RunSentWithinGap(const Seen& cur) const {
     return false;
 }
 
+int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
+    // A whole second's stamp tells its fix's time only to the second: the first fix may lie
+    // at the end of its second, the second at the start of its own.
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs > 0) return StampsExact() ? stampMs : std::max<int64_t>(stampMs - 1000, 0);
+    }
+    return AgeMs(from, to);
+}
+
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return m_track.startOpen || AgeMs(m_held.refused[k].run, cur) >= kGlitchMs;
+    return m_track.startOpen || LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
 bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
@@ -923,7 +933,10 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const Seen from = m_held.refused[k].fix;
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
-        if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
+        // A receiver sending the position on is no silent one: the gap rule from its latest line.
+        const int64_t sinceLine = AgeMs(m_held.refused[k].last, cur);
+        if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
+            continue;
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
             // A glitch's position sent on: held with its run, which lies still there.
             m_held.refused[k].last = cur;

@@ -286,8 +286,13 @@ private:
     //! refused fix `k` from the fix of its run refused before it over that period, and what a
     //! boat gathers over half of it (a receiver keeps its rate); none for a run's first fix.
     std::optional<double> UnstampedRunStepSpeed(int k) const;
-    //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
-    //! a track (a track start nothing confirmed).
+    //! The least time [ms] that lay between two fixes: their stamps' interval, less the second a
+    //! whole second's stamp leaves open where the stamps do not tell when their fixes were
+    //! taken (StampsExact); where the stamps do not go on, AgeMs.
+    int64_t LeastBetween(const Seen& from, const Seen& to) const;
+    //! The held run is no glitch: it lasted longer than one (kGlitchMs) by the least time its
+    //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
+    //! confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
     //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
     //! at rest since: a stall looks like one), at its last speed (else the step to it over the

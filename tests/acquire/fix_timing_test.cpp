@@ -1882,3 +1882,41 @@ TEST(FixTiming, AFixHeldBackInABurstIsHeldToTheWayItsStampsLeave) {
         EXPECT_FALSE(v.repeat || v.longGap);
     }
 }
+
+TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
+    // Stamps to the whole second, the boat at 3 m/s north. A glitch shorter than kGlitchMs (70 m
+    // east, moving with the boat or fixed where it began) whose first fix lies late in its second
+    // and last early in its own: their stamps lie kGlitchMs apart, though the glitch lasted less.
+    // What the stamps tell for certain is the least it lasted: no glitch fix is the track's, and
+    // the boat's own position after it goes on with the track.
+    struct Case {
+        const char* what;
+        int stepMs;
+        int fromMs, toMs; //!< the glitch's first fix and the boat's own again
+        bool moving;
+    };
+    const Case cases[] = {
+        {"ten a second, 4.6 s over six seconds' stamps, moving", 100, 19800, 24400, true},
+        {"five a second, 5 s over six seconds' stamps, fixed", 200, 23600, 28600, false},
+        {"four a second, 4.75 s over six seconds' stamps, moving", 250, 18750, 23500, true},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= c.toMs + 3000; ms += c.stepMs) {
+            const bool glitch = ms >= c.fromMs && ms < c.toMs;
+            const int at = glitch && !c.moving ? c.fromMs : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? 70.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms / 1000 * 1000);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
