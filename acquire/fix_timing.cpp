@@ -312,6 +312,21 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
         if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
+        // One whole second's time: a receiver whose seconds hold as many fixes each takes them a
+        // period apart from the second's start (as LongestBetween holds the track's), so `to`
+        // lies no further on than the periods `from`'s second has left after it, `from` the
+        // count-th of its second at least (the track's fixes of that time and the refused).
+        const int held = m_seconds.stableGroupSize;
+        if (stampMs == 0 && !StampsExact() && held > 1 && held == m_seconds.fullGroupSize) {
+            int count = m_track.previous.utcMs == from.utcMs ? m_seconds.groupCount : 0;
+            for (int k = 0; k < m_held.refusedCount; ++k)
+                if (!m_held.refused[k].repeat && m_held.refused[k].fix.utcMs == from.utcMs &&
+                    FixTimingTickInterval(m_held.refused[k].fix.tick, from.tick) >= 0)
+                    ++count;
+            const int64_t periodMs = 1000 / held;
+            return std::max(held - count, 1) * periodMs +
+                   static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
+        }
     }
     return LongestBetween(from, to);
 }

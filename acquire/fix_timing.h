@@ -275,7 +275,9 @@ private:
     bool RunReaches(int k, const Seen& to) const;
     //! The longest time [ms] between a held run's fix `from` and `to`: where their times go on,
     //! their stamps' interval and the part of a second a stamp leaves open, whatever the reads
-    //! (a link holding a line back gives the boat no more time); else LongestBetween.
+    //! (a link holding a line back gives the boat no more time); of one whole second, where the
+    //! link's seconds hold as many fixes each, the periods left in `from`'s second; else
+    //! LongestBetween.
     int64_t RunStepMs(const Seen& from, const Seen& to) const;
     //! How fast the held run of refused fix `k` moves [m/s]: 0 where the receiver sent its
     //! position on since; else from the run's first fix over the shortest time the stamps

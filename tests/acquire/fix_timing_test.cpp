@@ -1920,3 +1920,39 @@ TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
         }
     }
 }
+
+TEST(FixTiming, AFixOfTheHeldRunsSecondLiesNoFurtherOnThanThePeriodsItsSecondHasLeft) {
+    // Stamps to the whole second, the boat at 3.9 m/s north. A glitch moving with the boat 18 m
+    // east from a fix late in one second to the first of the third second after it: over the
+    // least time its stamps leave, it moved half as fast again as the boat. The boat's own fix
+    // of that same second comes a period after the glitch's: the run reaches no further in a
+    // period, the receiver is back on the track (not the run going on, which would start the
+    // track at the glitch once it outlasts one).
+    struct Case {
+        const char* what;
+        int stepMs;
+        int fromMs, toMs; //!< the glitch's first fix and the boat's own again
+    };
+    const Case cases[] = {
+        {"five a second", 200, 22200, 25200},
+        {"four a second", 250, 22250, 25250},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.9 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= c.toMs + 2000; ms += c.stepMs) {
+            const bool glitch = ms >= c.fromMs && ms < c.toMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? 18.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms / 1000 * 1000);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
