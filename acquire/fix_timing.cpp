@@ -355,9 +355,14 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     const std::optional<double> unstampedStep =
         VelocityRecentAt(m_track.previous) ? std::nullopt : StepSpeedAtTrack(to);
     const int64_t sinceTrack = FixTimingTickInterval(m_track.previous.tick, to.tick);
+    // A step to the track's last fix bounds the boat there better than a velocity no longer
+    // recent at it: the boat gathers from the later.
+    const bool velocityRecent = VelocityRecentAt(m_track.previous);
     double fastest = 0.0;
     if (unstampedStep && sinceTrack >= 0)
         fastest = *unstampedStep + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
+    else if (!velocityRecent && stepAtTrack && sinceStep >= 0)
+        fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
     else if (m_track.haveVelocity && sinceSpeed >= 0)
         fastest = std::hypot(m_track.velocity.east, m_track.velocity.north) +
                   kGatherMps2 *

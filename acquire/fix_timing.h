@@ -270,8 +270,8 @@ private:
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
-    //! the track's last speed and what it gathered since, or kMaxBoatSpeed where the track
-    //! has no speed.
+    //! the track's last speed (the step to its last fix where the velocity is not recent there)
+    //! and what it gathered since, or kMaxBoatSpeed where the track has no speed.
     bool RunReaches(int k, const Seen& to) const;
     //! The longest time [ms] between a held run's fix `from` and `to`: where their times go on,
     //! their stamps' interval and the part of a second a stamp leaves open, whatever the reads

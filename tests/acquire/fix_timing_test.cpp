@@ -1956,3 +1956,32 @@ TEST(FixTiming, AFixOfTheHeldRunsSecondLiesNoFurtherOnThanThePeriodsItsSecondHas
         }
     }
 }
+
+TEST(FixTiming, AHeldRunIsHeldToTheStepToTheTracksLastFixWhereTheVelocityIsOld) {
+    // Stamps to the whole second, ten fixes a second: the boat at 3 m/s north for 3 s (its
+    // velocity given), then drifting at 0.05 m/s with a fix lost in each second, so that no
+    // second times a velocity any more. A glitch 52 m east, fixed, from 7.6 s for 1.4 s: the
+    // boat gathers speed from its last steps, not from the velocity of 5 s before, and the
+    // receiver back on the track is the track's, not the glitch going on.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) {
+        const double metres = ms <= 3000 ? 3.0 * ms / 1000.0 : 9.0 + 0.05 * (ms - 3000) / 1000.0;
+        return 57.0 + metres / kMetresPerDegree;
+    };
+    constexpr int kGlitchFrom = 7600, kGlitchTo = 9000;
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 11000; ms += 100) {
+        if (ms > 3000 && ms % 1000 == 500) continue; // lost
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(glitch ? kGlitchFrom : ms), 11.0 + (glitch ? 52.0 / eastDegree : 0.0),
+                     5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.restartFrom) << ms;
+        } else {
+            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+        }
+    }
+}
