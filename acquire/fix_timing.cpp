@@ -330,6 +330,21 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
         if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
+        // One whole second's time: a receiver whose seconds hold as many fixes each takes them a
+        // period apart from the second's start (as LongestBetween holds the track's), so `to`
+        // lies no further on than the periods `from`'s second has left after it, `from` the
+        // count-th of its second at least (the track's fixes of that time and the refused).
+        const int held = m_seconds.stableGroupSize;
+        if (stampMs == 0 && !StampsExact() && held > 1 && held == m_seconds.fullGroupSize) {
+            int count = m_track.previous.utcMs == from.utcMs ? m_seconds.groupCount : 0;
+            for (int k = 0; k < m_held.refusedCount; ++k)
+                if (!m_held.refused[k].repeat && m_held.refused[k].fix.utcMs == from.utcMs &&
+                    FixTimingTickInterval(m_held.refused[k].fix.tick, from.tick) >= 0)
+                    ++count;
+            const int64_t periodMs = 1000 / held;
+            return std::max(held - count, 1) * periodMs +
+                   static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
+        }
     }
     return LongestBetween(from, to);
 }
@@ -358,9 +373,14 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     const std::optional<double> unstampedStep =
         VelocityRecentAt(m_track.previous) ? std::nullopt : StepSpeedAtTrack(to);
     const int64_t sinceTrack = FixTimingTickInterval(m_track.previous.tick, to.tick);
+    // A step to the track's last fix bounds the boat there better than a velocity no longer
+    // recent at it: the boat gathers from the later.
+    const bool velocityRecent = VelocityRecentAt(m_track.previous);
     double fastest = 0.0;
     if (unstampedStep && sinceTrack >= 0)
         fastest = *unstampedStep + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
+    else if (!velocityRecent && stepAtTrack && sinceStep >= 0)
+        fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
     else if (m_track.haveVelocity && sinceSpeed >= 0)
         fastest = std::hypot(m_track.velocity.east, m_track.velocity.north) +
                   kGatherMps2 *
@@ -425,8 +445,18 @@ bool FixTiming::RunSentWithinGap(const Seen& cur) const {
     return false;
 }
 
+int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
+    // A whole second's stamp tells its fix's time only to the second: the first fix may lie
+    // at the end of its second, the second at the start of its own.
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs > 0) return StampsExact() ? stampMs : std::max<int64_t>(stampMs - 1000, 0);
+    }
+    return AgeMs(from, to);
+}
+
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return m_track.startOpen || AgeMs(m_held.refused[k].run, cur) >= kGlitchMs;
+    return m_track.startOpen || LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
 bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
@@ -971,7 +1001,10 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const Seen from = m_held.refused[k].fix;
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
-        if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
+        // A receiver sending the position on is no silent one: the gap rule from its latest line.
+        const int64_t sinceLine = AgeMs(m_held.refused[k].last, cur);
+        if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
+            continue;
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
             // A glitch's position sent on: held with its run, which lies still there.
             m_held.refused[k].last = cur;
