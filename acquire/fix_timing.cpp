@@ -274,8 +274,10 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // times, nor where the stamps leave no time.
     const Seen& first = runFirst;
     if (first.utcMs < 0 || latest.utcMs < 0) return UnstampedRunStepSpeed(k);
-    const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
-                               (StampsExact() ? kFineStampMs : 1000);
+    const int64_t stampMs = FixTimingStampInterval(first.utcMs, latest.utcMs);
+    const int64_t shortestMs = StampsExact() ? stampMs - kFineStampMs
+                               : stampMs > 0  ? LeastBetween(first, latest)
+                                              : 0;
     if (shortestMs <= 0) return std::nullopt;
     return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
                            FixTimingPoint(latest.lat, latest.lon)) *
@@ -410,10 +412,41 @@ bool FixTiming::RunSentWithinGap(const Seen& cur) const {
 
 int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
     // A whole second's stamp tells its fix's time only to the second: the first fix may lie
-    // at the end of its second, the second at the start of its own.
+    // at the end of its second, the second at the start of its own. Where the link's seconds
+    // hold as many fixes each, the receiver takes them a period apart from one phase in each
+    // second (it keeps its rate): `from` lies no later than the fixes of its second seen after
+    // it leave, `to` no earlier than those seen up to it put it.
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) return StampsExact() ? stampMs : std::max<int64_t>(stampMs - 1000, 0);
+        if (stampMs <= 0) return AgeMs(from, to);
+        if (StampsExact()) return stampMs;
+        const int held = m_seconds.stableGroupSize;
+        if (held <= 1 || held != m_seconds.fullGroupSize)
+            return std::max<int64_t>(stampMs - 1000, 0);
+        auto same = [](const Seen& a, const Seen& b) {
+            return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
+        };
+        // The held fixes come in the order sent, all after the track's fixes of their second.
+        int fromAt = -1, toAt = -1;
+        for (int k = 0; k < m_held.refusedCount; ++k) {
+            if (m_held.refused[k].repeat) continue;
+            if (fromAt < 0 && same(m_held.refused[k].fix, from)) fromAt = k;
+            if (toAt < 0 && same(m_held.refused[k].fix, to)) toAt = k;
+        }
+        int fromAfter = 0; // fixes of from's second seen after it
+        int toIndex = m_track.previous.utcMs == to.utcMs ? m_seconds.groupCount : 0;
+        if (toAt < 0) ++toIndex; // `to` itself, not held
+        for (int k = 0; k < m_held.refusedCount; ++k) {
+            const Refused& r = m_held.refused[k];
+            if (r.repeat) continue;
+            if (fromAt >= 0 && k > fromAt && r.fix.utcMs == from.utcMs) ++fromAfter;
+            if ((toAt < 0 || k <= toAt) && r.fix.utcMs == to.utcMs) ++toIndex;
+        }
+        const int64_t periodMs = 1000 / held;
+        // `from` lies at most as far into its second as its place there, `to` at least so.
+        const int fromAtMost = held - std::min(fromAfter, held - 1);
+        const int toAtLeast = std::min(toIndex, held);
+        return stampMs + (toAtLeast - fromAtMost) * periodMs;
     }
     return AgeMs(from, to);
 }
