@@ -1147,14 +1147,22 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // The last new fix's position again after fixes refused as jumps, no earlier: the
             // receiver still says the boat lies there, and what was refused before agrees with
             // nothing after it (though a fix of a refused one's time is still not its second's
-            // first). Not at a track start nothing confirmed.
-            if (m_held.refusedCount > m_held.refusedSpent && !m_track.startOpen && !afterSilence) {
+            // first). Not at a track start nothing confirmed. Nor an older fix's position sent
+            // again (a repeater's) that lies further from the last than the positions' last
+            // digit: the boat moved on from it, no jitter about the last fix.
+            const double fromLast =
+                FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon));
+            const bool olderFixAgain = (r.lat != m_track.previous.lat ||
+                                        r.lon != m_track.previous.lon) &&
+                                       fromLast > RoundingMetres(m_track.previous);
+            if (m_held.refusedCount > m_held.refusedSpent && !m_track.startOpen && !afterSilence &&
+                !olderFixAgain) {
                 const Seen& refused = m_held.refused[m_held.refusedCount - 1].fix;
                 if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
                     (utcMs < 0 || refused.utcMs < 0 ||
                      FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
-                    FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
-                                    FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
+                    fromLast <= kStillMetres)
                     m_held.refusedSpent = m_held.refusedCount;
             }
             // The last new fix's position again while the receiver's own speed over ground

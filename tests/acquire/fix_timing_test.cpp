@@ -2022,3 +2022,32 @@ TEST(FixTiming, AHeldRunsSpeedIsTakenOverTheLeastTimeTheReceiversPeriodsLeave) {
         }
     }
 }
+
+TEST(FixTiming, AnOlderFixSentAgainNearTheLastInsideAGlitchSpendsNoHeldRun) {
+    // Stamps to the whole second, five fixes a second, the boat at 2.4 m/s north (0.48 m a
+    // fix). From 4 s a glitch moving with the boat 25 m east; at 6 s, after the glitch's fix, a
+    // repeater sends the boat's fix of 3.6 s again under that time, 0.48 m from the last fix.
+    // That is no jitter of the last position (the boat lies still there): the glitch's run
+    // stays held, its later fixes are none of the track's, and the receiver back on the boat's
+    // way at 6.6 s is the track's.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 2.4 * ms / 1000.0 / kMetresPerDegree; };
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 6600;
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 9000; ms += 200) {
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(ms), 11.0 + (glitch ? 25.0 / eastDegree : 0.0), 5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.restartFrom) << ms;
+        } else {
+            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+        }
+        if (ms == 6000) {
+            const CKvrData older = TimedFix(lat(3600), 11.0, 5000 + ms + 10);
+            EXPECT_TRUE(timing.Take(older, kNoon + 6000).repeat);
+        }
+    }
+}
