@@ -240,6 +240,12 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
         // No speed of the track's own: the receiver's speed over ground, recent, is the boat's.
         speed = ground->mps;
         rounding = RoundingMetres(to);
+    } else if (from.tick == m_track.previous.tick && from.utcMs == m_track.previous.utcMs &&
+               m_track.groundAtPrevious.valid) {
+        // Or its speed over ground at the track's last fix: from there the boat goes no faster
+        // than that and what it gathers since.
+        speed = m_track.groundAtPrevious.mps;
+        rounding = RoundingMetres(to);
     } else if (m_track.stepSpeedMps >= 0.0 && m_track.stepAt.tick == from.tick &&
                m_track.stepAt.utcMs == from.utcMs) {
         speed = m_track.stepSpeedMps; // no faster than the step to it made
@@ -372,8 +378,18 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
                       1000.0;
     else if (stepAtTrack && sinceStep >= 0)
         fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
-    else
+    else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
+        // No speed of the run's nor of the track's: the receiver's own speed over ground,
+        // recent, is the boat's (a glitch moves the position, not the Doppler speed), as the
+        // track's reach takes it.
+        const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                               FixTimingPoint(to.lat, to.lon)) <=
+               ground->mps * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
+                   kScatterMetres + RoundingMetres(to);
+    } else {
         return BoatGoesIn(from, to, RunStepMs(from, to));
+    }
     const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
@@ -463,6 +479,8 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     double speed = 0.0;
     if (track.haveVelocity) {
         speed = std::hypot(track.velocity.east, track.velocity.north);
+    } else if (track.groundAtPrevious.valid) {
+        speed = track.groundAtPrevious.mps; // the receiver's speed over ground at that fix
     } else if (track.stepSpeedMps >= 0.0 && track.stepAt.tick == from.tick &&
                track.stepAt.utcMs == from.utcMs) {
         speed = track.stepSpeedMps;
@@ -519,6 +537,14 @@ bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
 void FixTiming::NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs) {
     if (!(mps >= 0.0) || !std::isfinite(mps)) return;
     m_receiver.groundSpeed = GroundSpeedSeen{true, mps, courseDeg, tick, utcMs};
+    // The first read after the track's last fix within a fix step is the one sent beside it.
+    const int64_t sinceFix =
+        m_track.havePrevious ? FixTimingTickInterval(m_track.previous.tick, tick) : -1;
+    const bool beforeFix = !m_track.groundAtPrevious.valid ||
+                           FixTimingTickInterval(m_track.previous.tick,
+                                                 m_track.groundAtPrevious.tick) < 0;
+    if (sinceFix >= 0 && sinceFix <= kLongestFixStepMs + kReadsAgreeMs && beforeFix)
+        m_track.groundAtPrevious = m_receiver.groundSpeed;
 }
 
 std::optional<FixTiming::GroundSpeedSeen> FixTiming::GroundSpeedAt(const Seen& cur) const {
@@ -875,6 +901,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     }
     m_reads.lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     m_track.previous = m_track.alive = m_seconds.groupStart = cur;
+    m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres = 0;
     m_track.aliveSincePrevious = false;
     m_track.stallLineSincePrevious = false;
@@ -1226,6 +1253,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (!m_track.havePrevious) {
         m_track.havePrevious = true;
         m_track.previous = m_seconds.groupStart = m_track.alive = cur;
+        m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
         m_seconds.firstTick = cur.tick;
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
@@ -1292,6 +1320,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const Seen stallLine = m_track.stallLine;
     m_track.stallLineSincePrevious = false;
     m_track.previous = m_track.alive = cur;
+    m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
     m_track.movedFrom = prev;

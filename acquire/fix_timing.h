@@ -271,7 +271,8 @@ private:
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
     //! the track's last speed (the step to its last fix where the velocity is not recent there)
-    //! and what it gathered since, or kMaxBoatSpeed where the track has no speed.
+    //! and what it gathered since, else the receiver's speed over ground (recent at `to`), or
+    //! kMaxBoatSpeed where nothing tells a speed.
     bool RunReaches(int k, const Seen& to) const;
     //! The longest time [ms] between a held run's fix `from` and `to`: where their times go on,
     //! their stamps' interval and the part of a second a stamp leaves open, whatever the reads
@@ -454,6 +455,10 @@ private:
         //! The last velocity is the mean over a pair out of a rest (`FixVerdict::velocityOnlyMean`):
         //! it holds for no depth after it either.
         bool velocityOnlyMean = false;
+        //! The receiver's speed over ground at the last new fix (`valid` false: none): the latest
+        //! read within kLongestFixStepMs before it, or the first read after it within as long
+        //! (the one the receiver sent beside it). The boat went so fast there, whatever came since.
+        GroundSpeedSeen groundAtPrevious;
         //! The last line of a stall the speed over ground told since the last new fix: it keeps
         //! the receiver from a silence (the gap rule), nothing more.
         Seen stallLine;

@@ -1883,6 +1883,52 @@ TEST(FixTiming, AFixHeldBackInABurstIsHeldToTheWayItsStampsLeave) {
     }
 }
 
+TEST(FixTiming, WithoutTimesTheSpeedOverGroundAtTheTracksLastFixBoundsWhereTheBoatGoesSinceIt) {
+    // The boat at 3.5 m/s north, a fix a second without times, the receiver's speed over ground
+    // read beside each; the track young (no run of even reads, no velocity). Then no line for a
+    // while (a silence shorter than the gap rule, or a fix lost) and a glitch 80-95 m east. The
+    // speed over ground at the track's last fix bounds the boat from there: no glitch fix is the
+    // track's, nor starts it past the gap rule; the receiver back on the boat's way goes on.
+    struct Case {
+        const char* what;
+        int quietFrom, quietTo; //!< no line [ms]
+        int glitchFrom, glitchTo;
+        double offMetres;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"a silence of 2 s, then a fixed glitch", 3000, 5000, 5000, 7000, 95.0, false},
+        {"a fix lost, then a glitch moving with the boat past the gap rule", 3000, 4000, 4000,
+         9000, 83.0, true},
+    };
+    auto lat = [](int ms) { return 57.0 + 3.5 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool backTaken = false;
+        for (int ms = 0; ms <= 12000; ms += 1000) {
+            if (ms >= c.quietFrom && ms < c.quietTo) continue;
+            const bool glitch = ms >= c.glitchFrom && ms < c.glitchTo;
+            const int at = glitch && !c.moving ? c.glitchFrom : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? c.offMetres / eastDegree : 0.0), 5000 + ms), -1);
+            timing.NoteGroundSpeed(3.5, 0.0, static_cast<uint32_t>(5000 + ms + 3));
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= c.glitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                backTaken = true;
+            }
+        }
+        EXPECT_TRUE(backTaken);
+    }
+}
+
 TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
     // Stamps to the whole second, the boat at 3 m/s north. A glitch shorter than kGlitchMs (70 m
     // east, moving with the boat or fixed where it began) whose first fix lies late in its second
