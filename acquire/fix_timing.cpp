@@ -288,8 +288,10 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // times, nor where the stamps leave no time.
     const Seen& first = runFirst;
     if (first.utcMs < 0 || latest.utcMs < 0) return UnstampedRunStepSpeed(k);
-    const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
-                               (StampsExact() ? kFineStampMs : 1000);
+    const int64_t stampMs = FixTimingStampInterval(first.utcMs, latest.utcMs);
+    const int64_t shortestMs = StampsExact() ? stampMs - kFineStampMs
+                               : stampMs > 0  ? LeastBetween(first, latest)
+                                              : 0;
     if (shortestMs <= 0) return std::nullopt;
     return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
                            FixTimingPoint(latest.lat, latest.lon)) *
@@ -447,10 +449,41 @@ bool FixTiming::RunSentWithinGap(const Seen& cur) const {
 
 int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
     // A whole second's stamp tells its fix's time only to the second: the first fix may lie
-    // at the end of its second, the second at the start of its own.
+    // at the end of its second, the second at the start of its own. Where the link's seconds
+    // hold as many fixes each, the receiver takes them a period apart from one phase in each
+    // second (it keeps its rate): `from` lies no later than the fixes of its second seen after
+    // it leave, `to` no earlier than those seen up to it put it.
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) return StampsExact() ? stampMs : std::max<int64_t>(stampMs - 1000, 0);
+        if (stampMs <= 0) return AgeMs(from, to);
+        if (StampsExact()) return stampMs;
+        const int held = m_seconds.stableGroupSize;
+        if (held <= 1 || held != m_seconds.fullGroupSize)
+            return std::max<int64_t>(stampMs - 1000, 0);
+        auto same = [](const Seen& a, const Seen& b) {
+            return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
+        };
+        // The held fixes come in the order sent, all after the track's fixes of their second.
+        int fromAt = -1, toAt = -1;
+        for (int k = 0; k < m_held.refusedCount; ++k) {
+            if (m_held.refused[k].repeat) continue;
+            if (fromAt < 0 && same(m_held.refused[k].fix, from)) fromAt = k;
+            if (toAt < 0 && same(m_held.refused[k].fix, to)) toAt = k;
+        }
+        int fromAfter = 0; // fixes of from's second seen after it
+        int toIndex = m_track.previous.utcMs == to.utcMs ? m_seconds.groupCount : 0;
+        if (toAt < 0) ++toIndex; // `to` itself, not held
+        for (int k = 0; k < m_held.refusedCount; ++k) {
+            const Refused& r = m_held.refused[k];
+            if (r.repeat) continue;
+            if (fromAt >= 0 && k > fromAt && r.fix.utcMs == from.utcMs) ++fromAfter;
+            if ((toAt < 0 || k <= toAt) && r.fix.utcMs == to.utcMs) ++toIndex;
+        }
+        const int64_t periodMs = 1000 / held;
+        // `from` lies at most as far into its second as its place there, `to` at least so.
+        const int fromAtMost = held - std::min(fromAfter, held - 1);
+        const int toAtLeast = std::min(toIndex, held);
+        return stampMs + (toAtLeast - fromAtMost) * periodMs;
     }
     return AgeMs(from, to);
 }
@@ -1162,14 +1195,22 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // The last new fix's position again after fixes refused as jumps, no earlier: the
             // receiver still says the boat lies there, and what was refused before agrees with
             // nothing after it (though a fix of a refused one's time is still not its second's
-            // first). Not at a track start nothing confirmed.
-            if (m_held.refusedCount > m_held.refusedSpent && !m_track.startOpen && !afterSilence) {
+            // first). Not at a track start nothing confirmed. Nor an older fix's position sent
+            // again (a repeater's) that lies further from the last than the positions' last
+            // digit: the boat moved on from it, no jitter about the last fix.
+            const double fromLast =
+                FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon));
+            const bool olderFixAgain = (r.lat != m_track.previous.lat ||
+                                        r.lon != m_track.previous.lon) &&
+                                       fromLast > RoundingMetres(m_track.previous);
+            if (m_held.refusedCount > m_held.refusedSpent && !m_track.startOpen && !afterSilence &&
+                !olderFixAgain) {
                 const Seen& refused = m_held.refused[m_held.refusedCount - 1].fix;
                 if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
                     (utcMs < 0 || refused.utcMs < 0 ||
                      FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
-                    FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
-                                    FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
+                    fromLast <= kStillMetres)
                     m_held.refusedSpent = m_held.refusedCount;
             }
             // The last new fix's position again while the receiver's own speed over ground

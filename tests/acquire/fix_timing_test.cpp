@@ -2076,3 +2076,69 @@ TEST(FixTiming, AHeldRunIsHeldToTheStepToTheTracksLastFixWhereTheVelocityIsOld) 
         }
     }
 }
+
+TEST(FixTiming, AHeldRunsSpeedIsTakenOverTheLeastTimeTheReceiversPeriodsLeave) {
+    // Stamps to the whole second, the boat at 5 m/s north, each second holding as many fixes. A
+    // glitch moving with the boat 30-34 m east from its second's first fix to the next but two's
+    // last: its stamps alone leave it a second less than it took, and a speed half as fast again
+    // or more, which would reach the boat's own position after it. The receiver's periods
+    // place its first fix and its last within their seconds: the run moves at the boat's speed,
+    // and the receiver back on the track is the track's.
+    struct Case {
+        const char* what;
+        int stepMs;
+        int fromMs, toMs; //!< the glitch's first fix and the boat's own again
+        double metres;    //!< east of the boat
+    };
+    const Case cases[] = {
+        {"five a second, 3 s, 34 m", 200, 27000, 30000, 34.0},
+        {"two a second, 3 s, 30 m", 500, 27000, 30000, 30.0},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= c.toMs + 2000; ms += c.stepMs) {
+            const bool glitch = ms >= c.fromMs && ms < c.toMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? c.metres / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms / 1000 * 1000);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
+
+TEST(FixTiming, AnOlderFixSentAgainNearTheLastInsideAGlitchSpendsNoHeldRun) {
+    // Stamps to the whole second, five fixes a second, the boat at 2.4 m/s north (0.48 m a
+    // fix). From 4 s a glitch moving with the boat 25 m east; at 6 s, after the glitch's fix, a
+    // repeater sends the boat's fix of 3.6 s again under that time, 0.48 m from the last fix.
+    // That is no jitter of the last position (the boat lies still there): the glitch's run
+    // stays held, its later fixes are none of the track's, and the receiver back on the boat's
+    // way at 6.6 s is the track's.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 2.4 * ms / 1000.0 / kMetresPerDegree; };
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 6600;
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 9000; ms += 200) {
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(ms), 11.0 + (glitch ? 25.0 / eastDegree : 0.0), 5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.restartFrom) << ms;
+        } else {
+            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+        }
+        if (ms == 6000) {
+            const CKvrData older = TimedFix(lat(3600), 11.0, 5000 + ms + 10);
+            EXPECT_TRUE(timing.Take(older, kNoon + 6000).repeat);
+        }
+    }
+}
