@@ -370,7 +370,12 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
             later =
                 !m_held.refused[j].repeat && sameFix(m_held.refused[j].run, m_held.refused[k].run);
         if (later) continue;
-        const int64_t since = AgeMs(m_held.refused[k].fix, cur);
+        // A time going back is a clock stepped back: it times nothing across the step, the
+        // reads do (the run moves on as a boat does all the same, RunReaches).
+        const Seen& latest = m_held.refused[k].fix;
+        int64_t since = AgeMs(latest, cur);
+        if (since < 0 && latest.utcMs >= 0 && cur.utcMs >= 0)
+            since = FixTimingTickInterval(latest.tick, cur.tick);
         if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
             return k;
     }

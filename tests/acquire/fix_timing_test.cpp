@@ -1784,13 +1784,15 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
     // and no stall the track can end either): the fixes after it are held as a run. Each of
     // them follows the one before within the gap rule: once the run outlasts a glitch, or is
     // sent past the gap rule, the track starts at its first fix and takes the others in order,
-    // however long ago that first fix came.
+    // however long ago that first fix came; a clock stepped back inside the run times nothing
+    // across the step, and the run goes on by its reads.
     struct Case {
         const char* what;
         int periodMs, stallFromMs, stallToMs;
         int lateReadMs;  //!< the stall's last line read this late
         int chanceJumpMs; //!< a fix a kilometre off at this time (-1: none)
         int restartMs;    //!< the fix that starts the track
+        int clockBackMs = -1; //!< from here on the stamps run a second behind (-1: never)
     };
     const Case cases[] = {
         // A fix every 2 s: the stall's last line read late leaves the run's third fix within
@@ -1799,6 +1801,10 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
         // The receiver sends the run all along: a fix off by chance 6 s after the stall's last
         // line is a jump, no track start after a silence.
         {"a fix a second, a chance jump past the gap rule", 1000, 10000, 16000, 0, 21000, 22000},
+        // Five a second, the receiver's clock stepped back a second 2 s into the run: the run
+        // outlasts a glitch by its stamps a second later than by its reads.
+        {"five a second, the clock a second back inside the run", 200, 4000, 10000, 0, -1, 16000,
+         12000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1811,7 +1817,8 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
             const double la = ms == c.chanceJumpMs ? lat(ms) + 1000.0 / kMetresPerDegree
                                                    : lat(stalled ? c.stallFromMs - c.periodMs : ms);
             const int read = ms + (ms == c.stallToMs - c.periodMs ? c.lateReadMs : 0);
-            const live::FixVerdict v = timing.Take(TimedFix(la, 11.0, 5000 + read), kNoon + ms);
+            const int stamp = ms - (c.clockBackMs >= 0 && ms >= c.clockBackMs ? 1000 : 0);
+            const live::FixVerdict v = timing.Take(TimedFix(la, 11.0, 5000 + read), kNoon + stamp);
             if (ms == c.chanceJumpMs) {
                 EXPECT_TRUE(v.jump);
                 EXPECT_FALSE(v.longGap);
@@ -1829,8 +1836,9 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
         ASSERT_FALSE(restart->replayed.empty());
         int lastMs = c.stallToMs;
         for (const live::ReplayedFix& r : restart->replayed) {
-            EXPECT_GT(r.utcMs - kNoon, lastMs);
-            lastMs = r.utcMs - kNoon;
+            const int readMs = r.fix.attr - 5000;
+            EXPECT_GT(readMs, lastMs);
+            lastMs = readMs;
             EXPECT_NEAR(r.fix.lat, lat(lastMs), 1e-9) << lastMs;
         }
         const int runsLast = c.restartMs - c.periodMs;
