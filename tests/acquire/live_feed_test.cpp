@@ -2054,6 +2054,37 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         return false;
     };
+    // A stall that nothing tells from a rest, begun while the boat lay still at the position it
+    // sends on: the receiver sends one position from the boat's coming to rest to the stall's
+    // end. Where that lasts past the gap rule, the move out of it is no move a boat makes from
+    // rest and no stall the track before it can end (live::FixTiming::EndStall): two deliveries
+    // send the same lines, the boat at rest and then moving off while the receiver stalled (as
+    // here), or the receiver stalled from the rest's first line while the boat drifted off
+    // (its last fixes had slowed it to nought: a stall sends the speed of its start). When the
+    // boat left that position, and so where each depth read meanwhile lies, nothing tells:
+    // those depths are counted where the track starts anew after it.
+    auto inRestBeforeStall = [&](const Depth& d) {
+        const int gpsMs = g.multiplexer ? 200 : g.fixMs;
+        for (const auto& stall : g.stalls) {
+            const bool toldUnderWay =
+                sendsSpeed &&
+                BoatWay::At(m_way.over, stall.first - g.fixMs) > live::FixTiming::kAnchorDriftMps;
+            if (toldUnderWay) continue;
+            // The position the stall sends on: its last fix's (within a period before it).
+            const int positionMs = (stall.first - 1) / gpsMs * gpsMs;
+            const double n = North(positionMs), e = East(positionMs);
+            int restFrom = positionMs;
+            while (restFrom - BoatWay::kWayStepMs >= 0 &&
+                   std::hypot(North(restFrom - BoatWay::kWayStepMs) - n,
+                              East(restFrom - BoatWay::kWayStepMs) - e) <=
+                       live::FixTiming::kStillMetres)
+                restFrom -= BoatWay::kWayStepMs;
+            if (stall.second - restFrom >= static_cast<int>(live::kMaxFixGapMs) &&
+                d.at >= restFrom && d.at < stall.second)
+                return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -2065,7 +2096,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
-        if (count == 0 && heldAfterStall(d)) continue;
+        if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d))) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
