@@ -1722,33 +1722,39 @@ TEST(FixTiming, AStallTheSpeedOverGroundTellsKeepsTheReceiverFromASilencePastThe
 }
 
 TEST(FixTiming, AHeldRunsLatestPositionSentOnceAgainIsARestampNoRunLyingStill) {
-    // No times, a fix a second read on time, the boat at 3.5 m/s north. From 4 s to 9 s the
-    // receiver sends the position of 3 s on (a stall, taken for a rest); from 10 s the boat's
-    // own fixes 10, 14 and 18 m on, refused (no boat leaves a rest so) and held as a run. At
-    // 13 s a fix a kilometre off, and then the run's latest position once more, a repeater's
-    // re-stamp: the run went on (no boat stops from 4 m/s in a second), so the fix of 14 s,
-    // 28 m on, is the run's, though a boat leaving the rest could reach it, and at 15 s the
+    // A fix a second read on time (without times, or stamped to the hundredth), the boat at
+    // 3.5 m/s north. From 4 s to 9 s the receiver sends the position of 3 s on (a stall, taken
+    // for a rest); from 10 s the boat's own fixes 10, 14 and 18 m on, refused (no boat leaves a
+    // rest so) and held as a run. At 13 s a fix a kilometre off, and then the run's latest
+    // position once more, a repeater's re-stamp (under the time of 13.5 s where there are
+    // times): the run went on (no boat stops from 4 m/s in a second), so the fix of 14 s,
+    // 28 m on, is the run's, though a boat leaving the rest could reach it, reached from the
+    // run's fix of 12 s (the re-stamp's time is no time the run was there), and at 15 s the
     // run outlasts a glitch and starts the track at its first fix.
     auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
-    live::FixTiming timing;
-    auto take = [&](double metres, int readMs) {
-        return timing.Take(TimedFix(lat(metres), 11.0, 5000 + readMs), -1);
-    };
-    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(3.5 * ms / 1000, ms).jump) << ms;
-    const double stall = 3.5 * 3;
-    for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(stall, ms).jump) << ms;
-    EXPECT_TRUE(take(stall + 10.0, 10000).jump);
-    EXPECT_TRUE(take(stall + 14.0, 11000).jump);
-    EXPECT_TRUE(take(stall + 18.0, 12000).jump);
-    EXPECT_TRUE(take(stall + 1000.0, 13000).jump);
-    EXPECT_TRUE(take(stall + 18.0, 13500).repeat);
-    const live::FixVerdict held = take(stall + 28.0, 14000);
-    EXPECT_TRUE(held.jump);
-    EXPECT_FALSE(held.restEnded.has_value());
-    const live::FixVerdict v = take(stall + 32.0, 15000);
-    EXPECT_FALSE(v.jump || v.repeat);
-    ASSERT_TRUE(v.restartFrom.has_value());
-    EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
+    for (const bool stamped : {false, true}) {
+        SCOPED_TRACE(stamped ? "stamped to the hundredth" : "without times");
+        live::FixTiming timing;
+        auto take = [&](double metres, int readMs) {
+            return timing.Take(TimedFix(lat(metres), 11.0, 5000 + readMs),
+                               stamped ? kNoon + readMs : -1);
+        };
+        for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(3.5 * ms / 1000, ms).jump) << ms;
+        const double stall = 3.5 * 3;
+        for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(stall, ms).jump) << ms;
+        EXPECT_TRUE(take(stall + 10.0, 10000).jump);
+        EXPECT_TRUE(take(stall + 14.0, 11000).jump);
+        EXPECT_TRUE(take(stall + 18.0, 12000).jump);
+        EXPECT_TRUE(take(stall + 1000.0, 13000).jump);
+        EXPECT_TRUE(take(stall + 18.0, 13500).repeat);
+        const live::FixVerdict held = take(stall + 28.0, 14000);
+        EXPECT_TRUE(held.jump);
+        EXPECT_FALSE(held.restEnded.has_value());
+        const live::FixVerdict v = take(stall + 32.0, 15000);
+        EXPECT_FALSE(v.jump || v.repeat);
+        ASSERT_TRUE(v.restartFrom.has_value());
+        EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
+    }
 }
 
 TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
