@@ -2048,8 +2048,16 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             int cut = stops;
             for (const auto& silence : g.silences)
                 if (silence.first >= stall.second) cut = std::min(cut, silence.first);
-            if (cut - stall.second < static_cast<int>(live::FixTiming::kGlitchMs) &&
-                d.at >= stall.first && (d.at < cut || cut == stops))
+            // The run is the receiver's fixes from the first after the stall to the last before
+            // the cut, as long as their times say (whole seconds: their seconds).
+            const int gpsMs = g.multiplexer ? 200 : g.fixMs;
+            const int runFrom = (stall.second + gpsMs - 1) / gpsMs * gpsMs;
+            const int runTo = (cut - 1) / gpsMs * gpsMs;
+            const int runMs = g.stamps == GeneratedLink::Whole
+                                  ? (runTo / 1000 - runFrom / 1000) * 1000
+                                  : runTo - runFrom;
+            if (runMs < static_cast<int>(live::FixTiming::kGlitchMs) && d.at >= stall.first &&
+                (d.at < cut || cut == stops))
                 return true;
         }
         return false;
