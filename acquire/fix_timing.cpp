@@ -281,7 +281,7 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
         FixTimingMetres(FixTimingPoint(runFirst.lat, runFirst.lon),
                         FixTimingPoint(latest.lat, latest.lon)) > kStillMetres;
     if (AgeMs(latest, m_held.refused[k].last) >= kRestAfterMs + (StampsExact() ? 0 : 1000) &&
-        m_held.refused[k].lines >= (movedAlong ? 2 : 1))
+        m_held.refused[k].lines >= (movedAlong ? kMovedIntoRestLines : 1))
         return 0.0;
     // Its first fix to its latest over the shortest time their stamps leave between them (a
     // stamp tells its fix's time only to the part of a second it leaves open); none without
@@ -355,8 +355,16 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     const Seen& from = m_held.refused[k].fix;
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
-        // what a boat gathers since, and the receiver's scatter.
-        const Seen& last = m_held.refused[k].last;
+        // what a boat gathers since, and the receiver's scatter. From its position sent on
+        // only where the run lies still there (as HeldRunSpeed): one line of a position the run
+        // moved into, again under a later time, is also a repeater's re-stamp of it, no time
+        // the run was there.
+        const Refused& latest = m_held.refused[k];
+        const bool movedAlong = FixTimingMetres(FixTimingPoint(latest.run.lat, latest.run.lon),
+                                                FixTimingPoint(latest.fix.lat, latest.fix.lon)) >
+                                kStillMetres;
+        const Seen& last =
+            latest.lines >= (movedAlong ? kMovedIntoRestLines : 1) ? latest.last : latest.fix;
         const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
                                FixTimingPoint(to.lat, to.lon)) <=
@@ -429,7 +437,12 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
             later =
                 !m_held.refused[j].repeat && sameFix(m_held.refused[j].run, m_held.refused[k].run);
         if (later) continue;
-        const int64_t since = AgeMs(m_held.refused[k].fix, cur);
+        // A time going back is a clock stepped back: it times nothing across the step, the
+        // reads do (the run moves on as a boat does all the same, RunReaches).
+        const Seen& latest = m_held.refused[k].fix;
+        int64_t since = AgeMs(latest, cur);
+        if (since < 0 && latest.utcMs >= 0 && cur.utcMs >= 0)
+            since = FixTimingTickInterval(latest.tick, cur.tick);
         if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
             return k;
     }

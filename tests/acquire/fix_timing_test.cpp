@@ -1722,33 +1722,39 @@ TEST(FixTiming, AStallTheSpeedOverGroundTellsKeepsTheReceiverFromASilencePastThe
 }
 
 TEST(FixTiming, AHeldRunsLatestPositionSentOnceAgainIsARestampNoRunLyingStill) {
-    // No times, a fix a second read on time, the boat at 3.5 m/s north. From 4 s to 9 s the
-    // receiver sends the position of 3 s on (a stall, taken for a rest); from 10 s the boat's
-    // own fixes 10, 14 and 18 m on, refused (no boat leaves a rest so) and held as a run. At
-    // 13 s a fix a kilometre off, and then the run's latest position once more, a repeater's
-    // re-stamp: the run went on (no boat stops from 4 m/s in a second), so the fix of 14 s,
-    // 28 m on, is the run's, though a boat leaving the rest could reach it, and at 15 s the
+    // A fix a second read on time (without times, or stamped to the hundredth), the boat at
+    // 3.5 m/s north. From 4 s to 9 s the receiver sends the position of 3 s on (a stall, taken
+    // for a rest); from 10 s the boat's own fixes 10, 14 and 18 m on, refused (no boat leaves a
+    // rest so) and held as a run. At 13 s a fix a kilometre off, and then the run's latest
+    // position once more, a repeater's re-stamp (under the time of 13.5 s where there are
+    // times): the run went on (no boat stops from 4 m/s in a second), so the fix of 14 s,
+    // 28 m on, is the run's, though a boat leaving the rest could reach it, reached from the
+    // run's fix of 12 s (the re-stamp's time is no time the run was there), and at 15 s the
     // run outlasts a glitch and starts the track at its first fix.
     auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
-    live::FixTiming timing;
-    auto take = [&](double metres, int readMs) {
-        return timing.Take(TimedFix(lat(metres), 11.0, 5000 + readMs), -1);
-    };
-    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(3.5 * ms / 1000, ms).jump) << ms;
-    const double stall = 3.5 * 3;
-    for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(stall, ms).jump) << ms;
-    EXPECT_TRUE(take(stall + 10.0, 10000).jump);
-    EXPECT_TRUE(take(stall + 14.0, 11000).jump);
-    EXPECT_TRUE(take(stall + 18.0, 12000).jump);
-    EXPECT_TRUE(take(stall + 1000.0, 13000).jump);
-    EXPECT_TRUE(take(stall + 18.0, 13500).repeat);
-    const live::FixVerdict held = take(stall + 28.0, 14000);
-    EXPECT_TRUE(held.jump);
-    EXPECT_FALSE(held.restEnded.has_value());
-    const live::FixVerdict v = take(stall + 32.0, 15000);
-    EXPECT_FALSE(v.jump || v.repeat);
-    ASSERT_TRUE(v.restartFrom.has_value());
-    EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
+    for (const bool stamped : {false, true}) {
+        SCOPED_TRACE(stamped ? "stamped to the hundredth" : "without times");
+        live::FixTiming timing;
+        auto take = [&](double metres, int readMs) {
+            return timing.Take(TimedFix(lat(metres), 11.0, 5000 + readMs),
+                               stamped ? kNoon + readMs : -1);
+        };
+        for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(3.5 * ms / 1000, ms).jump) << ms;
+        const double stall = 3.5 * 3;
+        for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(stall, ms).jump) << ms;
+        EXPECT_TRUE(take(stall + 10.0, 10000).jump);
+        EXPECT_TRUE(take(stall + 14.0, 11000).jump);
+        EXPECT_TRUE(take(stall + 18.0, 12000).jump);
+        EXPECT_TRUE(take(stall + 1000.0, 13000).jump);
+        EXPECT_TRUE(take(stall + 18.0, 13500).repeat);
+        const live::FixVerdict held = take(stall + 28.0, 14000);
+        EXPECT_TRUE(held.jump);
+        EXPECT_FALSE(held.restEnded.has_value());
+        const live::FixVerdict v = take(stall + 32.0, 15000);
+        EXPECT_FALSE(v.jump || v.repeat);
+        ASSERT_TRUE(v.restartFrom.has_value());
+        EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
+    }
 }
 
 TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
@@ -1784,13 +1790,15 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
     // and no stall the track can end either): the fixes after it are held as a run. Each of
     // them follows the one before within the gap rule: once the run outlasts a glitch, or is
     // sent past the gap rule, the track starts at its first fix and takes the others in order,
-    // however long ago that first fix came.
+    // however long ago that first fix came; a clock stepped back inside the run times nothing
+    // across the step, and the run goes on by its reads.
     struct Case {
         const char* what;
         int periodMs, stallFromMs, stallToMs;
         int lateReadMs;  //!< the stall's last line read this late
         int chanceJumpMs; //!< a fix a kilometre off at this time (-1: none)
         int restartMs;    //!< the fix that starts the track
+        int clockBackMs = -1; //!< from here on the stamps run a second behind (-1: never)
     };
     const Case cases[] = {
         // A fix every 2 s: the stall's last line read late leaves the run's third fix within
@@ -1799,6 +1807,10 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
         // The receiver sends the run all along: a fix off by chance 6 s after the stall's last
         // line is a jump, no track start after a silence.
         {"a fix a second, a chance jump past the gap rule", 1000, 10000, 16000, 0, 21000, 22000},
+        // Five a second, the receiver's clock stepped back a second 2 s into the run: the run
+        // outlasts a glitch by its stamps a second later than by its reads.
+        {"five a second, the clock a second back inside the run", 200, 4000, 10000, 0, -1, 16000,
+         12000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1811,7 +1823,8 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
             const double la = ms == c.chanceJumpMs ? lat(ms) + 1000.0 / kMetresPerDegree
                                                    : lat(stalled ? c.stallFromMs - c.periodMs : ms);
             const int read = ms + (ms == c.stallToMs - c.periodMs ? c.lateReadMs : 0);
-            const live::FixVerdict v = timing.Take(TimedFix(la, 11.0, 5000 + read), kNoon + ms);
+            const int stamp = ms - (c.clockBackMs >= 0 && ms >= c.clockBackMs ? 1000 : 0);
+            const live::FixVerdict v = timing.Take(TimedFix(la, 11.0, 5000 + read), kNoon + stamp);
             if (ms == c.chanceJumpMs) {
                 EXPECT_TRUE(v.jump);
                 EXPECT_FALSE(v.longGap);
@@ -1829,8 +1842,9 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
         ASSERT_FALSE(restart->replayed.empty());
         int lastMs = c.stallToMs;
         for (const live::ReplayedFix& r : restart->replayed) {
-            EXPECT_GT(r.utcMs - kNoon, lastMs);
-            lastMs = r.utcMs - kNoon;
+            const int readMs = r.fix.attr - 5000;
+            EXPECT_GT(readMs, lastMs);
+            lastMs = readMs;
             EXPECT_NEAR(r.fix.lat, lat(lastMs), 1e-9) << lastMs;
         }
         const int runsLast = c.restartMs - c.periodMs;
