@@ -502,13 +502,21 @@ int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return m_track.startOpen || LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
+    return (m_track.startOpen && !RunHeldOffStart(k)) ||
+           LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
-bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
+bool FixTiming::RunHeldOffStart(int k) const {
+    // A start after a silence decides nothing against a run off it, but where the track before
+    // the silence reaches the start and not the run.
+    return m_track.startOpen && m_track.beforeSilence &&
+           m_track.beforeSilence->TrackBeforeSilenceReaches(m_held.refused[k].run) == Told::No;
+}
+
+FixTiming::Told FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     // A stall looks like a rest until it ends: the track goes on from the fix before it.
     const Track& track = m_held.beforeRest ? m_held.beforeRest->m_track : m_track;
-    if (!track.havePrevious) return true;
+    if (!track.havePrevious) return Told::Unknown;
     const Seen& from = track.previous;
     double speed = 0.0;
     if (track.haveVelocity) {
@@ -522,10 +530,11 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
         // No speed: the track's last step, taken over no less time than its stamps leave
         // (and no more than a fix step), and what the boat gathered over it.
         const Seen& before = track.movedFrom;
-        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0) return true;
+        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0)
+            return Told::Unknown;
         const int64_t stampMs = FixTimingStampInterval(before.utcMs, from.utcMs);
         const int64_t open = StampsExact() ? kFineStampMs : 1000;
-        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return true;
+        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return Told::Unknown;
         auto fastestBy = [&](double s) { return track.movedIntoMetres / s + kGatherMps2 * s / 2.0; };
         speed = std::max(fastestBy(static_cast<double>(stampMs - open) / 1000.0),
                          fastestBy(static_cast<double>(stampMs + open) / 1000.0));
@@ -534,7 +543,9 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     const double seconds = static_cast<double>(timing.LongestBetween(from, to)) / 1000.0;
     const double reach = speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
-           reach;
+                   reach
+               ? Told::Yes
+               : Told::No;
 }
 
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
@@ -1311,7 +1322,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const FixTiming beforeThis = *this;
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
-    const int runK = m_track.startOpen ? -1 : HeldRunGoingOnTo(cur);
+    int runK = HeldRunGoingOnTo(cur);
+    if (runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK)) runK = -1;
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the
@@ -1330,7 +1342,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // A silence says nothing of which is the boat's: a run younger than a glitch that the
         // track before the silence does not reach stays held past the gap rule, and a fix it
         // does not reach starts the track after the silence (the run was a glitch).
-        if (pastGapRule && !RunOutlastsGlitch(runK, cur) && !TrackBeforeSilenceReaches(runFrom)) {
+        if (pastGapRule && !RunOutlastsGlitch(runK, cur) &&
+            TrackBeforeSilenceReaches(runFrom) == Told::No) {
             KeepRefused(cur);
             FixVerdict jump;
             jump.jump = true;
@@ -1626,8 +1639,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // group), or where nothing times it in the longest time the two can lie apart: a position
     // jump. It is no fix: the previous fix stays the last, for the depths read since and the
     // fixes after it, and only its position is remembered (sent again, it is a repeat). After
-    // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
-    // fix's position on since, the boat was there then: from there too. Not where it sent
+    // a long gap a fix starts anew where the track before the silence reaches it (see below).
+    // Where the receiver sent the previous fix's position on since, the boat was there then:
+    // from there too. Not where it sent
     // another position on (a refused fix's: a glitch the receiver sends on between a
     // multiplexer's re-stamps of the last fix): that says the receiver is there, nothing of
     // where the boat is.
@@ -1635,12 +1649,25 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         (alive.tick != prev.tick || alive.utcMs != prev.utcMs) &&
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(alive.lat, alive.lon)) <=
             kStillMetres;
+    // A boat goes no further in a silence than the track before it reaches
+    // (TrackBeforeSilenceReaches): a first fix beyond that is held as a run, as a glitch off
+    // the track is (a glitch may outlast a silence); one it reaches starts the track, and a
+    // run off that start the track before the silence does not reach is held as off a
+    // confirmed track (RunHeldOffStart), so too each fix after the start until one confirms
+    // it (the track has no speed of its own yet). Not the last fix's position sent again
+    // after the silence (`resumed`): a multiplexer may re-stamp what it had.
+    Told silenceReached = Told::Unknown;
+    if (verdict.longGap && !resumed)
+        silenceReached = beforeThis.TrackBeforeSilenceReaches(cur);
+    else if (!verdict.longGap && beforeThis.m_track.startOpen && beforeThis.m_track.beforeSilence)
+        silenceReached = beforeThis.m_track.beforeSilence->TrackBeforeSilenceReaches(cur);
     // While the receiver sends a held run, it is not silent: past the gap rule a fix the track
     // cannot reach is a jump there too, no track start.
-    if ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
+    if (silenceReached == Told::No ||
+        ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
         (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
          !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||
-         !beforeThis.TrackReaches(prev, cur))) {
+         !beforeThis.TrackReaches(prev, cur)))) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
         for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
@@ -1755,6 +1782,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_held.beforeRest.reset();
     NoteReadOffset(cur, verdict.longGap || timeWentBack);
     m_track.startOpen = verdict.longGap;
+    m_track.beforeSilence.reset();
+    if (verdict.longGap && !resumed && silenceReached == Told::Yes) {
+        auto before = std::make_shared<FixTiming>(beforeThis);
+        before->m_track.beforeSilence.reset();
+        m_track.beforeSilence = std::move(before);
+    }
     m_track.startResumed = resumed;
     if (!v) verdict.intervalMs = -1;
     if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
@@ -1806,7 +1839,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // From a boat at rest: when it moved off is unknown, and a receiver that stalled while
         // the boat drifted on (its way since the rest's first line all made in this pair) sends
         // the same lines. Nothing tells the two apart: no speed of its depths, nor of later ones.
-        verdict.velocityOnlyMean = m_track.velocityOnlyMean = prevAtRest;
+        // So too from a start at the last fix's position sent again after a silence: the boat
+        // lay there, as far as the receiver tells.
+        verdict.velocityOnlyMean = m_track.velocityOnlyMean =
+            prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed);
     } else {
         // Only over a pair no longer than the hold: a boat that lay still for seconds under
         // repeats of its position, or a long gap, had another speed by the pair's end.

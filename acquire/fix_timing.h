@@ -300,13 +300,17 @@ private:
     int64_t LeastBetween(const Seen& from, const Seen& to) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs) by the least time its
     //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
-    //! confirmed).
+    //! confirmed, unless the track before the silence reaches the start and not the run).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
+    //! The held run of refused fix `k` is held off a track start after a silence as off a
+    //! confirmed track: the track before the silence reaches the start and not the run.
+    bool RunHeldOffStart(int k) const;
     //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
     //! at rest since: a stall looks like one), at its last speed (else the step to it over the
     //! least time its stamps leave) and what a boat gathers over the time between, the boat
-    //! reaches `to`. True where nothing tells the track's speed.
-    bool TrackBeforeSilenceReaches(const Seen& to) const;
+    //! reaches `to`. Unknown where nothing tells the track's speed.
+    enum class Told { No, Yes, Unknown };
+    Told TrackBeforeSilenceReaches(const Seen& to) const;
     //! A held run of two fixes or more (each reached from the one before as a boat moves) has
     //! its latest fix within the gap rule of `cur`: the receiver is not silent.
     bool RunSentWithinGap(const Seen& cur) const;
@@ -425,6 +429,10 @@ private:
         bool startOpen = false; //!< the last new fix started the track, and none agreed with it yet
         //! That fix was the position before a silence again (see `Take`).
         bool startResumed = false;
+        //! That fix started the track after a silence, where the track before the silence
+        //! reaches (TrackBeforeSilenceReaches): the timing as that track left it. A run off the
+        //! start that it does not reach outlasts a glitch before it is the boat's.
+        std::shared_ptr<const FixTiming> beforeSilence;
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it

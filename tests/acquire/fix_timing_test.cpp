@@ -304,10 +304,10 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
 
 TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingPastAnotherJump) {
     // A boat at 3 m/s north with fixes every 200 ms; after an 8 s silence the first fix lies
-    // 600 m off and starts the track; the boat's own fixes after it are refused as jumps until
-    // something confirms one of them.
+    // 100 m off (within what the boat reaches in the silence) and starts the track; the boat's
+    // own fixes after it are refused as jumps until something confirms one of them.
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
-    const double offLat = lat(0) + 600.0 / kMetresPerDegree;
+    const double offLat = lat(0) + 100.0 / kMetresPerDegree;
     for (const bool stamped : {true, false}) {
         SCOPED_TRACE(stamped ? "stamped" : "no times");
         auto take = [&](live::FixTiming& timing, double latitude, int ms) {
@@ -1193,9 +1193,10 @@ TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
 
 TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
     // Fixes read as sent; the boat goes north at 3 m/s. After a silence the first fix is a jump
-    // 1 km off, which starts the track; the next is refused from it, and the one after agrees
-    // with the refused one: the track starts anew there. What the link's stamps are stays: the
-    // pair from the refused fix is timed by its stamps.
+    // 90 m off (within what the boat reaches in the silence), which starts the track; the next
+    // is refused from it, and the one after agrees with the refused one: the track starts anew
+    // there. What the link's stamps are stays: the pair from the refused fix is timed by its
+    // stamps.
     struct Case {
         const char* what;
         int stepMs;
@@ -1217,7 +1218,7 @@ TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
                                kNoon + ms);
         };
         for (int ms = 0; ms <= 2000; ms += c.stepMs) take(ms, 3.0 * ms / 1000.0);
-        EXPECT_TRUE(take(c.jumpMs, 1000.0).longGap);
+        EXPECT_TRUE(take(c.jumpMs, 3.0 * c.jumpMs / 1000.0 + 90.0).longGap);
         EXPECT_TRUE(take(c.jumpMs + c.stepMs, 3.0 * (c.jumpMs + c.stepMs) / 1000.0).jump);
         const int agreeMs = c.jumpMs + 2 * c.stepMs;
         const live::FixVerdict v = take(agreeMs, 3.0 * agreeMs / 1000.0);
@@ -2154,5 +2155,55 @@ TEST(FixTiming, AnOlderFixSentAgainNearTheLastInsideAGlitchSpendsNoHeldRun) {
             const CKvrData older = TimedFix(lat(3600), 11.0, 5000 + ms + 10);
             EXPECT_TRUE(timing.Take(older, kNoon + 6000).repeat);
         }
+    }
+}
+
+TEST(FixTiming, AfterASilenceTheTrackBeforeItHoldsAFixItCannotReachAsAGlitch) {
+    // The boat north at `speed`; the receiver silent past the gap rule, then off by a glitch
+    // 160 m east moving with the boat (from the silence's end, or from one fix after it: a start
+    // on the boat's way), then the boat's position again. A boat goes no further in the silence
+    // than the track before it reaches: no glitch fix is ever the track's, nor starts it, and
+    // the receiver back on the boat's way is a new fix.
+    struct Case {
+        const char* what;
+        int stepMs;
+        bool wholeSeconds;
+        double speed;
+        int silentFrom, silentTo, glitchFrom, glitchTo;
+    };
+    const Case cases[] = {
+        {"two fixes a second, back from the silence on the glitch", 500, false, 2.0, 2600, 10500,
+         10500, 14000},
+        {"two fixes a second, back on the boat's way, then the glitch", 500, false, 2.0, 2600,
+         10500, 11000, 14000},
+        {"a fix every 2 s in whole seconds, back on the boat's way, then the glitch: its second "
+         "fix lies within the top speed of the start",
+         2000, true, 1.7, 3000, 8000, 10000, 13000},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lat = [&](int ms) { return 57.0 + c.speed * ms / 1000.0 / kMetresPerDegree; };
+        live::FixTiming timing;
+        int trueFixesAfter = 0;
+        for (int ms = 0; ms <= c.glitchTo + 4000; ms += c.stepMs) {
+            if (ms >= c.silentFrom && ms < c.silentTo) continue;
+            const bool glitch = ms >= c.glitchFrom && ms < c.glitchTo;
+            const int stamp = c.wholeSeconds ? ms / 1000 * 1000 : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? 160.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + stamp);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= c.glitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                ++trueFixesAfter;
+            }
+        }
+        EXPECT_GT(trueFixesAfter, 0);
     }
 }
