@@ -1844,13 +1844,15 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         verdict.velocityOnlyMean = m_track.velocityOnlyMean =
             prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed);
     } else {
-        // Only over a pair no longer than the hold: a boat that lay still for seconds under
-        // repeats of its position, or a long gap, had another speed by the pair's end.
+        // Only up to the hold after the fix that gave it, to this fix's end of the pair (its
+        // depths lie up to here): a boat that lay still for seconds under repeats of its
+        // position, or a long gap, or two untimed pairs in a row, had another speed by then.
         // Nor once a second's time ran long: its stamps tell less time than went by.
+        const int64_t givenMs = AgeMs(m_track.velocityAt, prev);
         verdict.lastVelocityHolds = !verdict.longGap && !verdict.jump && !secondRunsLong &&
                                     !m_track.velocityRounded && !m_track.velocityOnlyMean &&
-                                    VelocityRecentAt(prev) &&
-                                    pairMs >= 0 && pairMs <= kVelocityHoldMs;
+                                    givenMs >= 0 && pairMs >= 0 &&
+                                    VelocityHoldsAfter(givenMs + pairMs);
     }
     return verdict;
 }

@@ -23,7 +23,7 @@ struct FixVerdict {
     //! The boat's velocity up to this fix, where something times the interval; none otherwise.
     std::optional<Velocity> velocity;
     //! No velocity of its own, but the last velocity was given at most kVelocityHoldMs before
-    //! the previous fix: it is still the boat's, for the depths read since.
+    //! this fix: it is still the boat's, for the depths read since the previous one.
     bool lastVelocityHolds = false;
     //! With `velocity`: the pair began at a boat at rest. When the boat moved off is unknown,
     //! and a receiver that stalled while the boat drifted on sends the same lines: the mean over

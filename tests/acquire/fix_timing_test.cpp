@@ -1025,16 +1025,22 @@ TEST(FixTiming, TheLastVelocityHoldsOnlyOverAPairNoLongerThanTheHold) {
     // fix comes read in a burst right after the last (nothing times that pair, the last
     // velocity holds for its depths), or 3 s later at a place the boat reached slowing down
     // (nothing times it either, and a velocity of 3 s before is no speed of the depths read in
-    // between).
-    struct Case {
-        const char* what;
-        int nextReadMs;
-        double nextMetres;
+    // between), or 1.9 s later and again 1.9 s after that, the boat gathering speed: each pair
+    // within the hold, but the second ends 3.8 s after the velocity was given, and the boat's
+    // speed by then is not the one it had (its depths lie up to that fix).
+    struct Next {
+        int readMs;
+        double metres;
         bool holds;
     };
+    struct Case {
+        const char* what;
+        std::vector<Next> next;
+    };
     const Case cases[] = {
-        {"read in a burst right after", 4005, 12.6, true},
-        {"read 3 s later", 7000, 13.0, false},
+        {"read in a burst right after", {{4005, 12.6, true}}},
+        {"read 3 s later", {{7000, 13.0, false}}},
+        {"read 1.9 s later twice", {{5900, 18.5, true}, {7800, 26.0, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1044,11 +1050,14 @@ TEST(FixTiming, TheLastVelocityHoldsOnlyOverAPairNoLongerThanTheHold) {
             last = timing.Take(
                 TimedFix(57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree, 11.0, 5000 + ms), -1);
         ASSERT_TRUE(last.velocity.has_value());
-        const live::FixVerdict next = timing.Take(
-            TimedFix(57.0 + c.nextMetres / kMetresPerDegree, 11.0, 5000 + c.nextReadMs), -1);
-        EXPECT_FALSE(next.velocity.has_value());
-        EXPECT_FALSE(next.longGap);
-        EXPECT_EQ(next.lastVelocityHolds, c.holds);
+        for (const Next& n : c.next) {
+            SCOPED_TRACE(n.readMs);
+            const live::FixVerdict next = timing.Take(
+                TimedFix(57.0 + n.metres / kMetresPerDegree, 11.0, 5000 + n.readMs), -1);
+            EXPECT_FALSE(next.velocity.has_value());
+            EXPECT_FALSE(next.longGap || next.jump || next.repeat);
+            EXPECT_EQ(next.lastVelocityHolds, n.holds);
+        }
     }
 }
 
