@@ -342,15 +342,11 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
         // what a boat gathers since, and the receiver's scatter. From its position sent on
-        // only where the run lies still there (as HeldRunSpeed): one line of a position the run
-        // moved into, again under a later time, is also a repeater's re-stamp of it, no time
-        // the run was there.
+        // only once that was sent on twice: one line of it again under a later time is also a
+        // repeater's re-stamp, no time the run was there (the run moved into each of its
+        // positions, its first by a jump off the track).
         const Refused& latest = m_held.refused[k];
-        const bool movedAlong = FixTimingMetres(FixTimingPoint(latest.run.lat, latest.run.lon),
-                                                FixTimingPoint(latest.fix.lat, latest.fix.lon)) >
-                                kStillMetres;
-        const Seen& last =
-            latest.lines >= (movedAlong ? kMovedIntoRestLines : 1) ? latest.last : latest.fix;
+        const Seen& last = latest.lines >= kMovedIntoRestLines ? latest.last : latest.fix;
         const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
                                FixTimingPoint(to.lat, to.lon)) <=

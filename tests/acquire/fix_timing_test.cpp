@@ -1757,6 +1757,33 @@ TEST(FixTiming, AHeldRunsLatestPositionSentOnceAgainIsARestampNoRunLyingStill) {
     }
 }
 
+TEST(FixTiming, AHeldRunsFirstPositionSentOnceAgainIsNoTimeTheRunWasThere) {
+    // One fix a second stamped to the whole second, the boat at 4 m/s north. From 4 s to 9 s
+    // the receiver sends the position of 3 s on (a stall, taken for a rest); at 10 s the boat's
+    // own fix, refused (no boat leaves a rest so), its run's first. Its own fix of 11 s never
+    // comes: a fix a kilometre off, and a repeater's re-stamp of the run's first position under
+    // the time of 11 s. The fix of 12 s, 8 m on, goes on with the run (from 10 s, not from the
+    // re-stamp's time), and at 15 s the run outlasts a glitch and starts the track at 10 s.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](double metres, int ms) {
+        return timing.Take(TimedFix(lat(metres), 11.0, 5000 + ms), kNoon + ms / 1000 * 1000);
+    };
+    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(4.0 * ms / 1000, ms).jump) << ms;
+    for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(12.0, ms).jump) << ms;
+    EXPECT_TRUE(take(40.0, 10000).jump);
+    EXPECT_TRUE(take(1040.0, 11000).jump);
+    EXPECT_TRUE(take(40.0, 11001).repeat);
+    std::optional<live::FixVerdict> restart;
+    for (int ms = 12000; ms <= 15000 && !restart; ms += 1000) {
+        const live::FixVerdict v = take(40.0 + 4.0 * (ms - 10000) / 1000, ms);
+        if (v.restartFrom) restart = v;
+    }
+    ASSERT_TRUE(restart.has_value());
+    EXPECT_NEAR(restart->restartFrom->lat, lat(40.0), 1e-9);
+    EXPECT_EQ(restart->replayed.size(), 3u);
+}
+
 TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
     // Stamps to the hundredth, a fix a second, the boat at 3 m/s north, the receiver's speed
     // over ground beside each fix. Nothing from 3 s to 9 s; at 10 s the position of 2 s again
