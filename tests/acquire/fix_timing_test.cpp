@@ -304,10 +304,10 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
 
 TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingPastAnotherJump) {
     // A boat at 3 m/s north with fixes every 200 ms; after an 8 s silence the first fix lies
-    // 600 m off and starts the track; the boat's own fixes after it are refused as jumps until
-    // something confirms one of them.
+    // 100 m off (within what the boat reaches in the silence) and starts the track; the boat's
+    // own fixes after it are refused as jumps until something confirms one of them.
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
-    const double offLat = lat(0) + 600.0 / kMetresPerDegree;
+    const double offLat = lat(0) + 100.0 / kMetresPerDegree;
     for (const bool stamped : {true, false}) {
         SCOPED_TRACE(stamped ? "stamped" : "no times");
         auto take = [&](live::FixTiming& timing, double latitude, int ms) {
@@ -1193,9 +1193,10 @@ TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
 
 TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
     // Fixes read as sent; the boat goes north at 3 m/s. After a silence the first fix is a jump
-    // 1 km off, which starts the track; the next is refused from it, and the one after agrees
-    // with the refused one: the track starts anew there. What the link's stamps are stays: the
-    // pair from the refused fix is timed by its stamps.
+    // 90 m off (within what the boat reaches in the silence), which starts the track; the next
+    // is refused from it, and the one after agrees with the refused one: the track starts anew
+    // there. What the link's stamps are stays: the pair from the refused fix is timed by its
+    // stamps.
     struct Case {
         const char* what;
         int stepMs;
@@ -1217,7 +1218,7 @@ TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
                                kNoon + ms);
         };
         for (int ms = 0; ms <= 2000; ms += c.stepMs) take(ms, 3.0 * ms / 1000.0);
-        EXPECT_TRUE(take(c.jumpMs, 1000.0).longGap);
+        EXPECT_TRUE(take(c.jumpMs, 3.0 * c.jumpMs / 1000.0 + 90.0).longGap);
         EXPECT_TRUE(take(c.jumpMs + c.stepMs, 3.0 * (c.jumpMs + c.stepMs) / 1000.0).jump);
         const int agreeMs = c.jumpMs + 2 * c.stepMs;
         const live::FixVerdict v = take(agreeMs, 3.0 * agreeMs / 1000.0);
@@ -1970,6 +1971,51 @@ TEST(FixTiming, WithoutTimesTheSpeedOverGroundAtTheTracksLastFixBoundsWhereTheBo
     }
 }
 
+TEST(FixTiming, WithoutTimesOrAnySpeedATrackOrRunStepsNoFasterThanItsLastStepOverTheFastestPeriod) {
+    // The boat at 4 m/s north, fixes without times handed over in chunks of half a second (no
+    // run of even reads: neither the receiver's period nor a velocity is known), no speed over
+    // ground; the track young. A glitch off east for 2 s, then the boat's position again. The
+    // track's last step, and the run's, took the fastest receiver's period at least: no glitch
+    // fix is the track's, and the receiver back on the boat's way is no step of the run.
+    struct Case {
+        const char* what;
+        int stepMs;
+        double offMetres;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"ten a second, moving with the boat 50 m off", 100, 50.0, true},
+        {"five a second, fixed 60 m off", 200, 60.0, false},
+    };
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 6000, kEndMs = 10000, kChunkMs = 500;
+    auto lat = [](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool backTaken = false;
+        for (int ms = 0; ms <= kEndMs; ms += c.stepMs) {
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const int at = glitch && !c.moving ? kGlitchFrom : ms;
+            const int read = (ms / kChunkMs + 1) * kChunkMs + ms % kChunkMs / c.stepMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? c.offMetres / eastDegree : 0.0), 5000 + read),
+                -1);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= kGlitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                backTaken = true;
+            }
+        }
+        EXPECT_TRUE(backTaken);
+    }
+}
+
 TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
     // Stamps to the whole second, the boat at 3 m/s north. A glitch shorter than kGlitchMs (70 m
     // east, moving with the boat or fixed where it began) whose first fix lies late in its second
@@ -2070,5 +2116,121 @@ TEST(FixTiming, AHeldRunIsHeldToTheStepToTheTracksLastFixWhereTheVelocityIsOld) 
         } else {
             EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
         }
+    }
+}
+
+TEST(FixTiming, AHeldRunsSpeedIsTakenOverTheLeastTimeTheReceiversPeriodsLeave) {
+    // Stamps to the whole second, the boat at 5 m/s north, each second holding as many fixes. A
+    // glitch moving with the boat 30-34 m east from its second's first fix to the next but two's
+    // last: its stamps alone leave it a second less than it took, and a speed half as fast again
+    // or more, which would reach the boat's own position after it. The receiver's periods
+    // place its first fix and its last within their seconds: the run moves at the boat's speed,
+    // and the receiver back on the track is the track's.
+    struct Case {
+        const char* what;
+        int stepMs;
+        int fromMs, toMs; //!< the glitch's first fix and the boat's own again
+        double metres;    //!< east of the boat
+    };
+    const Case cases[] = {
+        {"five a second, 3 s, 34 m", 200, 27000, 30000, 34.0},
+        {"two a second, 3 s, 30 m", 500, 27000, 30000, 30.0},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= c.toMs + 2000; ms += c.stepMs) {
+            const bool glitch = ms >= c.fromMs && ms < c.toMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? c.metres / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms / 1000 * 1000);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
+
+TEST(FixTiming, AnOlderFixSentAgainNearTheLastInsideAGlitchSpendsNoHeldRun) {
+    // Stamps to the whole second, five fixes a second, the boat at 2.4 m/s north (0.48 m a
+    // fix). From 4 s a glitch moving with the boat 25 m east; at 6 s, after the glitch's fix, a
+    // repeater sends the boat's fix of 3.6 s again under that time, 0.48 m from the last fix.
+    // That is no jitter of the last position (the boat lies still there): the glitch's run
+    // stays held, its later fixes are none of the track's, and the receiver back on the boat's
+    // way at 6.6 s is the track's.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 2.4 * ms / 1000.0 / kMetresPerDegree; };
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 6600;
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 9000; ms += 200) {
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(ms), 11.0 + (glitch ? 25.0 / eastDegree : 0.0), 5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.restartFrom) << ms;
+        } else {
+            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+        }
+        if (ms == 6000) {
+            const CKvrData older = TimedFix(lat(3600), 11.0, 5000 + ms + 10);
+            EXPECT_TRUE(timing.Take(older, kNoon + 6000).repeat);
+        }
+    }
+}
+
+TEST(FixTiming, AfterASilenceTheTrackBeforeItHoldsAFixItCannotReachAsAGlitch) {
+    // The boat north at `speed`; the receiver silent past the gap rule, then off by a glitch
+    // 160 m east moving with the boat (from the silence's end, or from one fix after it: a start
+    // on the boat's way), then the boat's position again. A boat goes no further in the silence
+    // than the track before it reaches: no glitch fix is ever the track's, nor starts it, and
+    // the receiver back on the boat's way is a new fix.
+    struct Case {
+        const char* what;
+        int stepMs;
+        bool wholeSeconds;
+        double speed;
+        int silentFrom, silentTo, glitchFrom, glitchTo;
+    };
+    const Case cases[] = {
+        {"two fixes a second, back from the silence on the glitch", 500, false, 2.0, 2600, 10500,
+         10500, 14000},
+        {"two fixes a second, back on the boat's way, then the glitch", 500, false, 2.0, 2600,
+         10500, 11000, 14000},
+        {"a fix every 2 s in whole seconds, back on the boat's way, then the glitch: its second "
+         "fix lies within the top speed of the start",
+         2000, true, 1.7, 3000, 8000, 10000, 13000},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lat = [&](int ms) { return 57.0 + c.speed * ms / 1000.0 / kMetresPerDegree; };
+        live::FixTiming timing;
+        int trueFixesAfter = 0;
+        for (int ms = 0; ms <= c.glitchTo + 4000; ms += c.stepMs) {
+            if (ms >= c.silentFrom && ms < c.silentTo) continue;
+            const bool glitch = ms >= c.glitchFrom && ms < c.glitchTo;
+            const int stamp = c.wholeSeconds ? ms / 1000 * 1000 : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? 160.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + stamp);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= c.glitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                ++trueFixesAfter;
+            }
+        }
+        EXPECT_GT(trueFixesAfter, 0);
     }
 }
