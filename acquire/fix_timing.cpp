@@ -157,9 +157,19 @@ bool FixTiming::BoatGoesIn(const Seen& from, const Seen& to, int64_t ms) {
     return metres <= kMaxBoatSpeed * static_cast<double>(ms) / 1000.0;
 }
 
+int64_t FixTiming::UnstampedLongestMs(const Seen& from, const Seen& to) {
+    const int64_t readMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), 0);
+    const int64_t slowest = std::max(readMs, kLongestFixStepMs);
+    // A link hands over at once all it holds: `from` was taken no earlier than the link may
+    // have held it back (its reads, and the reads' tolerance).
+    if (from.heldUpToMs < 0) return slowest;
+    return std::min(slowest, readMs + from.heldUpToMs + kReadsAgreeMs);
+}
+
 bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
-    int64_t longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
+    int64_t longestMs = UnstampedLongestMs(from, to);
     if (from.utcMs >= 0 && to.utcMs >= 0) {
+        longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
         if (stampMs > 0) longestMs = std::max<int64_t>(longestMs, stampMs + 1000);
     }
@@ -172,7 +182,7 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // (a receiver keeps its rate): from the last new fix, a period for each of its lines since
     // (a fix refused, a sentence lost), and the next; else within the slowest receiver's period.
     if (from.utcMs < 0 || to.utcMs < 0) {
-        if (m_receiver.evenPeriodMs <= 0) return std::max(readMs, kLongestFixStepMs);
+        if (m_receiver.evenPeriodMs <= 0) return UnstampedLongestMs(from, to);
         int64_t periods = 1;
         int64_t heldBack = 0;
         if (from.tick == m_track.previous.tick) {
@@ -397,6 +407,7 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     const Track& track = m_held.beforeRest ? m_held.beforeRest->m_track : m_track;
     if (!track.havePrevious) return true;
     const Seen& from = track.previous;
+    const FixTiming& timing = m_held.beforeRest ? *m_held.beforeRest : *this;
     double speed = 0.0;
     if (track.haveVelocity) {
         speed = std::hypot(track.velocity.east, track.velocity.north);
@@ -407,15 +418,17 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
         // No speed: the track's last step, taken over no less time than its stamps leave
         // (and no more than a fix step), and what the boat gathered over it.
         const Seen& before = track.movedFrom;
-        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0) return true;
-        const int64_t stampMs = FixTimingStampInterval(before.utcMs, from.utcMs);
+        const bool stamped = before.utcMs >= 0 && from.utcMs >= 0;
+        const int64_t stampMs = stamped ? FixTimingStampInterval(before.utcMs, from.utcMs) : -1;
         const int64_t open = StampsExact() ? kFineStampMs : 1000;
-        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return true;
+        // Nothing tells the boat's speed: no faster than a boat goes.
+        if (track.movedIntoMetres <= 0.0 || !stamped || stampMs - open <= 0 ||
+            stampMs > kLongestFixStepMs)
+            return BoatGoesIn(from, to, timing.LongestBetween(from, to));
         auto fastestBy = [&](double s) { return track.movedIntoMetres / s + kGatherMps2 * s / 2.0; };
         speed = std::max(fastestBy(static_cast<double>(stampMs - open) / 1000.0),
                          fastestBy(static_cast<double>(stampMs + open) / 1000.0));
     }
-    const FixTiming& timing = m_held.beforeRest ? *m_held.beforeRest : *this;
     const double seconds = static_cast<double>(timing.LongestBetween(from, to)) / 1000.0;
     const double reach = speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
@@ -612,10 +625,18 @@ void FixTiming::ResumePausedCounts(int64_t sinceLine) {
     m_held.refusedPausedK = -1;
 }
 
+void FixTiming::LinkReads::NoteRead(uint32_t tick) {
+    if (haveLine && FixTimingTickInterval(lineTick, tick) >= kBurstReadMs) {
+        haveBurstAfter = true;
+        burstAfterTick = lineTick;
+    }
+    haveLine = true;
+    lineTick = tick;
+}
+
 void FixTiming::NoteLine(uint32_t tick) {
     ResumePausedCounts(m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, tick) : -1);
-    m_reads.haveLine = true;
-    m_reads.lineTick = tick;
+    m_reads.NoteRead(tick);
 }
 
 bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
@@ -812,6 +833,8 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     }
     m_reads.lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     m_track.previous = m_track.alive = m_seconds.groupStart = cur;
+    // A position sent on was the boat's before its read, however long (a repeater's line too).
+    m_track.previous.heldUpToMs = -1;
     m_track.movedIntoMetres = 0;
     m_track.aliveSincePrevious = false;
     m_track.stallLineSincePrevious = false;
@@ -962,6 +985,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const CKvrData start = RestartAlongRun(startAt, replayed);
         m_track.startOpen = false;
         m_track.alive = cur;
+        m_track.alive.heldUpToMs = -1; // a position sent on: the boat's before its read
         m_track.aliveSincePrevious = true;
         m_held.CountFrom(from);
         m_held.stillLast = cur;
@@ -1005,16 +1029,18 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
-    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    const uint32_t tick = static_cast<uint32_t>(fix.attr);
     m_reads.lostSincePrevious = afterLoss;
     bool resumed = false; // the last fix's position again after a silence
     // Read right after the line before it: a burst handed both over.
     const int64_t sinceLine =
-        m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, cur.tick) : -1;
+        m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, tick) : -1;
     m_reads.lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
     ResumePausedCounts(sinceLine);
-    m_reads.haveLine = true;
-    m_reads.lineTick = cur.tick;
+    m_reads.NoteRead(tick);
+    const Seen cur{fix.lat, fix.lon, utcMs, tick,
+                   m_reads.haveBurstAfter ? FixTimingTickInterval(m_reads.burstAfterTick, tick)
+                                          : -1};
     // The receiver's period: the least time between two of its lines, whatever position they
     // hold (a boat lying still from the start sends no new fix).
     const int64_t sinceFixLine = m_reads.haveFixLine ? AgeMs(m_reads.lastFixLine, cur) : -1;
@@ -1135,6 +1161,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 m_track.aliveSecondTick = later ? cur.tick : secondRead;
                 m_track.aliveSecondLines = later ? 1 : secondLines;
                 m_track.alive = cur;
+                m_track.alive.heldUpToMs = -1; // a position sent on: the boat's before its read
                 m_track.aliveSincePrevious = true;
             }
             verdict.repeat = true;

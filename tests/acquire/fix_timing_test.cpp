@@ -1608,11 +1608,14 @@ TEST(FixTiming, AGlitchRunAfterASilenceStaysHeldPastTheGapRuleUntilItOutlastsAGl
         int stepMs;
         bool wholeSeconds;
         bool moving;
+        bool noStamps = false; //!< nothing tells the track's speed before the silence
     };
     const Case cases[] = {
         {"whole seconds, one fix a second, moving with the boat", 1000, true, true},
         {"whole seconds, five fixes a second, fixed", 200, true, false},
         {"stamps to the hundredth, five a second, fixed", 200, false, false},
+        {"no stamps, five a second, moving: the track reaches only as far as a boat goes", 200,
+         false, true, true},
     };
     constexpr int kSilentFrom = 2500, kGlitchFrom = 5000, kGlitchTo = 8600, kEndMs = 12000;
     auto lat = [&](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
@@ -1628,7 +1631,7 @@ TEST(FixTiming, AGlitchRunAfterASilenceStaysHeldPastTheGapRuleUntilItOutlastsAGl
             const int stamp = c.wholeSeconds ? ms / 1000 * 1000 : ms;
             const live::FixVerdict v = timing.Take(
                 TimedFix(lat(at), 11.0 + (glitch ? 150.0 / eastDegree : 0.0), 5000 + ms),
-                kNoon + stamp);
+                c.noStamps ? -1 : kNoon + stamp);
             if (glitch) {
                 EXPECT_TRUE(v.jump || v.repeat) << ms;
                 EXPECT_FALSE(v.restartFrom) << ms;
@@ -1880,5 +1883,41 @@ TEST(FixTiming, AFixHeldBackInABurstIsHeldToTheWayItsStampsLeave) {
             timing.Take(TimedFix(lat(3500), 11.0 + east / eastDegree, 10600), kNoon + 10 + 3500);
         EXPECT_EQ(v.jump, east > 0.0);
         EXPECT_FALSE(v.repeat || v.longGap);
+    }
+}
+
+TEST(FixTiming, WithoutTimesALinkHeldAFixBackNoLongerThanSinceTheLineReadBeforeIt) {
+    // The boat at 3 m/s north, a fix a second without times and too few for the receiver's
+    // period; then a fix 60 m east of the boat's way a second on. A link hands over at once
+    // all it holds: the fix before it was taken no earlier than the line read before it, and a
+    // boat goes 40 m/s at most over that time.
+    struct Case {
+        const char* what;
+        int depthMs; //!< a depth line read this often between the fixes (0: none)
+        bool jump;   //!< what the fix 60 m off is
+    };
+    const Case cases[] = {
+        {"a depth read 250 ms before the last fix: 1.4 s at most, no boat goes 60 m", 250, true},
+        {"nothing read between the fixes: the last may have been held a second, 2 s", 0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 2000; ms += 1000) {
+            if (c.depthMs > 0 && ms > 0)
+                for (int d = ms - 1000 + c.depthMs; d < ms; d += c.depthMs)
+                    timing.NoteLine(static_cast<uint32_t>(5000 + d));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+        }
+        if (c.depthMs > 0)
+            for (int d = 2000 + c.depthMs; d < 3000; d += c.depthMs)
+                timing.NoteLine(static_cast<uint32_t>(5000 + d));
+        const live::FixVerdict off =
+            timing.Take(TimedFix(lat(3000), 11.0 + 60.0 / eastDegree, 8000), -1);
+        EXPECT_EQ(off.jump, c.jump);
     }
 }
