@@ -250,6 +250,12 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
         // No speed of the track's own: the receiver's speed over ground, recent, is the boat's.
         speed = ground->mps;
         rounding = RoundingMetres(to);
+    } else if (from.tick == m_track.previous.tick && from.utcMs == m_track.previous.utcMs &&
+               m_track.groundAtPrevious.valid) {
+        // Or its speed over ground at the track's last fix: from there the boat goes no faster
+        // than that and what it gathers since.
+        speed = m_track.groundAtPrevious.mps;
+        rounding = RoundingMetres(to);
     } else if (m_track.stepSpeedMps >= 0.0 && m_track.stepAt.tick == from.tick &&
                m_track.stepAt.utcMs == from.utcMs) {
         speed = m_track.stepSpeedMps; // no faster than the step to it made
@@ -322,6 +328,21 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
         if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
+        // One whole second's time: a receiver whose seconds hold as many fixes each takes them a
+        // period apart from the second's start (as LongestBetween holds the track's), so `to`
+        // lies no further on than the periods `from`'s second has left after it, `from` the
+        // count-th of its second at least (the track's fixes of that time and the refused).
+        const int held = m_seconds.stableGroupSize;
+        if (stampMs == 0 && !StampsExact() && held > 1 && held == m_seconds.fullGroupSize) {
+            int count = m_track.previous.utcMs == from.utcMs ? m_seconds.groupCount : 0;
+            for (int k = 0; k < m_held.refusedCount; ++k)
+                if (!m_held.refused[k].repeat && m_held.refused[k].fix.utcMs == from.utcMs &&
+                    FixTimingTickInterval(m_held.refused[k].fix.tick, from.tick) >= 0)
+                    ++count;
+            const int64_t periodMs = 1000 / held;
+            return std::max(held - count, 1) * periodMs +
+                   static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
+        }
     }
     return LongestBetween(from, to);
 }
@@ -350,9 +371,14 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     const std::optional<double> unstampedStep =
         VelocityRecentAt(m_track.previous) ? std::nullopt : StepSpeedAtTrack(to);
     const int64_t sinceTrack = FixTimingTickInterval(m_track.previous.tick, to.tick);
+    // A step to the track's last fix bounds the boat there better than a velocity no longer
+    // recent at it: the boat gathers from the later.
+    const bool velocityRecent = VelocityRecentAt(m_track.previous);
     double fastest = 0.0;
     if (unstampedStep && sinceTrack >= 0)
         fastest = *unstampedStep + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
+    else if (!velocityRecent && stepAtTrack && sinceStep >= 0)
+        fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
     else if (m_track.haveVelocity && sinceSpeed >= 0)
         fastest = std::hypot(m_track.velocity.east, m_track.velocity.north) +
                   kGatherMps2 *
@@ -360,8 +386,18 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
                       1000.0;
     else if (stepAtTrack && sinceStep >= 0)
         fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
-    else
+    else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
+        // No speed of the run's nor of the track's: the receiver's own speed over ground,
+        // recent, is the boat's (a glitch moves the position, not the Doppler speed), as the
+        // track's reach takes it.
+        const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
+        return FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                               FixTimingPoint(to.lat, to.lon)) <=
+               ground->mps * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
+                   kScatterMetres + RoundingMetres(to);
+    } else {
         return BoatGoesIn(from, to, RunStepMs(from, to));
+    }
     const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
            fastest * seconds + kScatterMetres;
@@ -398,8 +434,18 @@ bool FixTiming::RunSentWithinGap(const Seen& cur) const {
     return false;
 }
 
+int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
+    // A whole second's stamp tells its fix's time only to the second: the first fix may lie
+    // at the end of its second, the second at the start of its own.
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs > 0) return StampsExact() ? stampMs : std::max<int64_t>(stampMs - 1000, 0);
+    }
+    return AgeMs(from, to);
+}
+
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return m_track.startOpen || AgeMs(m_held.refused[k].run, cur) >= kGlitchMs;
+    return m_track.startOpen || LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
 bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
@@ -411,6 +457,8 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     double speed = 0.0;
     if (track.haveVelocity) {
         speed = std::hypot(track.velocity.east, track.velocity.north);
+    } else if (track.groundAtPrevious.valid) {
+        speed = track.groundAtPrevious.mps; // the receiver's speed over ground at that fix
     } else if (track.stepSpeedMps >= 0.0 && track.stepAt.tick == from.tick &&
                track.stepAt.utcMs == from.utcMs) {
         speed = track.stepSpeedMps;
@@ -469,6 +517,14 @@ bool FixTiming::VelocityHoldsAtRead(uint32_t tick) const {
 void FixTiming::NoteGroundSpeed(double mps, double courseDeg, uint32_t tick, int utcMs) {
     if (!(mps >= 0.0) || !std::isfinite(mps)) return;
     m_receiver.groundSpeed = GroundSpeedSeen{true, mps, courseDeg, tick, utcMs};
+    // The first read after the track's last fix within a fix step is the one sent beside it.
+    const int64_t sinceFix =
+        m_track.havePrevious ? FixTimingTickInterval(m_track.previous.tick, tick) : -1;
+    const bool beforeFix = !m_track.groundAtPrevious.valid ||
+                           FixTimingTickInterval(m_track.previous.tick,
+                                                 m_track.groundAtPrevious.tick) < 0;
+    if (sinceFix >= 0 && sinceFix <= kLongestFixStepMs + kReadsAgreeMs && beforeFix)
+        m_track.groundAtPrevious = m_receiver.groundSpeed;
 }
 
 std::optional<FixTiming::GroundSpeedSeen> FixTiming::GroundSpeedAt(const Seen& cur) const {
@@ -835,6 +891,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_track.previous = m_track.alive = m_seconds.groupStart = cur;
     // A position sent on was the boat's before its read, however long (a repeater's line too).
     m_track.previous.heldUpToMs = -1;
+    m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres = 0;
     m_track.aliveSincePrevious = false;
     m_track.stallLineSincePrevious = false;
@@ -946,7 +1003,10 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const Seen from = m_held.refused[k].fix;
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
-        if (since <= 0 || since >= static_cast<int64_t>(kMaxFixGapMs)) continue;
+        // A receiver sending the position on is no silent one: the gap rule from its latest line.
+        const int64_t sinceLine = AgeMs(m_held.refused[k].last, cur);
+        if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
+            continue;
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
             // A glitch's position sent on: held with its run, which lies still there.
             m_held.refused[k].last = cur;
@@ -1179,6 +1239,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (!m_track.havePrevious) {
         m_track.havePrevious = true;
         m_track.previous = m_seconds.groupStart = m_track.alive = cur;
+        m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
         m_seconds.firstTick = cur.tick;
         // A time with a fraction of a second is the fix's own; a whole second may be the
         // second of several fixes, this one taken anywhere in it.
@@ -1245,6 +1306,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const Seen stallLine = m_track.stallLine;
     m_track.stallLineSincePrevious = false;
     m_track.previous = m_track.alive = cur;
+    m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
     m_track.movedFrom = prev;

@@ -279,12 +279,15 @@ private:
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
-    //! the track's last speed and what it gathered since, or kMaxBoatSpeed where the track
-    //! has no speed.
+    //! the track's last speed (the step to its last fix where the velocity is not recent there)
+    //! and what it gathered since, else the receiver's speed over ground (recent at `to`), or
+    //! kMaxBoatSpeed where nothing tells a speed.
     bool RunReaches(int k, const Seen& to) const;
     //! The longest time [ms] between a held run's fix `from` and `to`: where their times go on,
     //! their stamps' interval and the part of a second a stamp leaves open, whatever the reads
-    //! (a link holding a line back gives the boat no more time); else LongestBetween.
+    //! (a link holding a line back gives the boat no more time); of one whole second, where the
+    //! link's seconds hold as many fixes each, the periods left in `from`'s second; else
+    //! LongestBetween.
     int64_t RunStepMs(const Seen& from, const Seen& to) const;
     //! How fast the held run of refused fix `k` moves [m/s]: 0 where the receiver sent its
     //! position on since; else from the run's first fix over the shortest time the stamps
@@ -295,8 +298,13 @@ private:
     //! refused fix `k` from the fix of its run refused before it over that period, and what a
     //! boat gathers over half of it (a receiver keeps its rate); none for a run's first fix.
     std::optional<double> UnstampedRunStepSpeed(int k) const;
-    //! The held run is no glitch: it lasted longer than one (kGlitchMs), or nothing holds it to
-    //! a track (a track start nothing confirmed).
+    //! The least time [ms] that lay between two fixes: their stamps' interval, less the second a
+    //! whole second's stamp leaves open where the stamps do not tell when their fixes were
+    //! taken (StampsExact); where the stamps do not go on, AgeMs.
+    int64_t LeastBetween(const Seen& from, const Seen& to) const;
+    //! The held run is no glitch: it lasted longer than one (kGlitchMs) by the least time its
+    //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
+    //! confirmed).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
     //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
     //! at rest since: a stall looks like one), at its last speed (else the step to it over the
@@ -454,6 +462,10 @@ private:
         //! The last velocity is the mean over a pair out of a rest (`FixVerdict::velocityOnlyMean`):
         //! it holds for no depth after it either.
         bool velocityOnlyMean = false;
+        //! The receiver's speed over ground at the last new fix (`valid` false: none): the latest
+        //! read within kLongestFixStepMs before it, or the first read after it within as long
+        //! (the one the receiver sent beside it). The boat went so fast there, whatever came since.
+        GroundSpeedSeen groundAtPrevious;
         //! The last line of a stall the speed over ground told since the last new fix: it keeps
         //! the receiver from a silence (the gap rule), nothing more.
         Seen stallLine;

@@ -1886,6 +1886,155 @@ TEST(FixTiming, AFixHeldBackInABurstIsHeldToTheWayItsStampsLeave) {
     }
 }
 
+TEST(FixTiming, WithoutTimesTheSpeedOverGroundAtTheTracksLastFixBoundsWhereTheBoatGoesSinceIt) {
+    // The boat at 3.5 m/s north, a fix a second without times, the receiver's speed over ground
+    // read beside each; the track young (no run of even reads, no velocity). Then no line for a
+    // while (a silence shorter than the gap rule, or a fix lost) and a glitch 80-95 m east. The
+    // speed over ground at the track's last fix bounds the boat from there: no glitch fix is the
+    // track's, nor starts it past the gap rule; the receiver back on the boat's way goes on.
+    struct Case {
+        const char* what;
+        int quietFrom, quietTo; //!< no line [ms]
+        int glitchFrom, glitchTo;
+        double offMetres;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"a silence of 2 s, then a fixed glitch", 3000, 5000, 5000, 7000, 95.0, false},
+        {"a fix lost, then a glitch moving with the boat past the gap rule", 3000, 4000, 4000,
+         9000, 83.0, true},
+    };
+    auto lat = [](int ms) { return 57.0 + 3.5 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool backTaken = false;
+        for (int ms = 0; ms <= 12000; ms += 1000) {
+            if (ms >= c.quietFrom && ms < c.quietTo) continue;
+            const bool glitch = ms >= c.glitchFrom && ms < c.glitchTo;
+            const int at = glitch && !c.moving ? c.glitchFrom : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? c.offMetres / eastDegree : 0.0), 5000 + ms), -1);
+            timing.NoteGroundSpeed(3.5, 0.0, static_cast<uint32_t>(5000 + ms + 3));
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= c.glitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                backTaken = true;
+            }
+        }
+        EXPECT_TRUE(backTaken);
+    }
+}
+
+TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
+    // Stamps to the whole second, the boat at 3 m/s north. A glitch shorter than kGlitchMs (70 m
+    // east, moving with the boat or fixed where it began) whose first fix lies late in its second
+    // and last early in its own: their stamps lie kGlitchMs apart, though the glitch lasted less.
+    // What the stamps tell for certain is the least it lasted: no glitch fix is the track's, and
+    // the boat's own position after it goes on with the track.
+    struct Case {
+        const char* what;
+        int stepMs;
+        int fromMs, toMs; //!< the glitch's first fix and the boat's own again
+        bool moving;
+    };
+    const Case cases[] = {
+        {"ten a second, 4.6 s over six seconds' stamps, moving", 100, 19800, 24400, true},
+        {"five a second, 5 s over six seconds' stamps, fixed", 200, 23600, 28600, false},
+        {"four a second, 4.75 s over six seconds' stamps, moving", 250, 18750, 23500, true},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= c.toMs + 3000; ms += c.stepMs) {
+            const bool glitch = ms >= c.fromMs && ms < c.toMs;
+            const int at = glitch && !c.moving ? c.fromMs : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? 70.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms / 1000 * 1000);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
+
+TEST(FixTiming, AFixOfTheHeldRunsSecondLiesNoFurtherOnThanThePeriodsItsSecondHasLeft) {
+    // Stamps to the whole second, the boat at 3.9 m/s north. A glitch moving with the boat 18 m
+    // east from a fix late in one second to the first of the third second after it: over the
+    // least time its stamps leave, it moved half as fast again as the boat. The boat's own fix
+    // of that same second comes a period after the glitch's: the run reaches no further in a
+    // period, the receiver is back on the track (not the run going on, which would start the
+    // track at the glitch once it outlasts one).
+    struct Case {
+        const char* what;
+        int stepMs;
+        int fromMs, toMs; //!< the glitch's first fix and the boat's own again
+    };
+    const Case cases[] = {
+        {"five a second", 200, 22200, 25200},
+        {"four a second", 250, 22250, 25250},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.9 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= c.toMs + 2000; ms += c.stepMs) {
+            const bool glitch = ms >= c.fromMs && ms < c.toMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? 18.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms / 1000 * 1000);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
+
+TEST(FixTiming, AHeldRunIsHeldToTheStepToTheTracksLastFixWhereTheVelocityIsOld) {
+    // Stamps to the whole second, ten fixes a second: the boat at 3 m/s north for 3 s (its
+    // velocity given), then drifting at 0.05 m/s with a fix lost in each second, so that no
+    // second times a velocity any more. A glitch 52 m east, fixed, from 7.6 s for 1.4 s: the
+    // boat gathers speed from its last steps, not from the velocity of 5 s before, and the
+    // receiver back on the track is the track's, not the glitch going on.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) {
+        const double metres = ms <= 3000 ? 3.0 * ms / 1000.0 : 9.0 + 0.05 * (ms - 3000) / 1000.0;
+        return 57.0 + metres / kMetresPerDegree;
+    };
+    constexpr int kGlitchFrom = 7600, kGlitchTo = 9000;
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 11000; ms += 100) {
+        if (ms > 3000 && ms % 1000 == 500) continue; // lost
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(glitch ? kGlitchFrom : ms), 11.0 + (glitch ? 52.0 / eastDegree : 0.0),
+                     5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.restartFrom) << ms;
+        } else {
+            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+        }
+    }
+}
+
 TEST(FixTiming, WithoutTimesALinkHeldAFixBackNoLongerThanSinceTheLineReadBeforeIt) {
     // The boat at 3 m/s north, a fix a second without times and too few for the receiver's
     // period; then a fix 60 m east of the boat's way a second on. A link hands over at once

@@ -661,7 +661,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true},
         // No times, the lines handed over a second at a time: the glitch's position sent on
         // in the chunk of its first fix keeps no fix of the track alive.
-        ReceiverFaultCase{"FiveHzNoStampsInChunksGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0, -1, nullptr, false, 0.0, 6, true, 1000}),
+        ReceiverFaultCase{"FiveHzNoStampsInChunksGlitch2sFixed150m", 200, ReceiverFaultCase::GlitchFixed, 2000, 150.0, 3.0, -1, nullptr, false, 0.0, 6, true, 1000},
+        // No times and the lines in chunks: neither the track nor the glitch's run shows a
+        // speed of its own. The receiver's speed over ground bounds both: the boat's next fix
+        // after the glitch is the receiver back on the track, no step of the run.
+        ReceiverFaultCase{"TwoHzNoStampsInChunksSpeedOverGroundGlitch4sMoving58m", 500, ReceiverFaultCase::GlitchMoving, 4000, 58.0, 3.0, -1, "VTG", false, 0.0, 6, true, 1000}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
