@@ -69,10 +69,13 @@ int64_t FixTimingTickInterval(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(b - a); // ticks wrap at 2^32
 }
 
+//! The fastest receiver sends 20 fixes a second [ms].
+constexpr int64_t kFastestReceiverPeriodMs = 50;
+
 //! The receiver's period [ms] a gap lies near (20, 10, 5, 4, 2, 1 or 0.5 fixes a second, within
 //! `share` of it), or -1.
 int64_t ReceiversPeriodNear(double gapMs, double share = FixTiming::kEvenReadsShare) {
-    for (const int64_t period : {50, 100, 200, 250, 500, 1000, 2000})
+    for (const int64_t period : {kFastestReceiverPeriodMs, 100L, 200L, 250L, 500L, 1000L, 2000L})
         if (std::fabs(gapMs - static_cast<double>(period)) <= share * static_cast<double>(period))
             return period;
     return -1;
@@ -226,13 +229,17 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     return std::max(byReads, byStamps);
 }
 
-std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to) const {
-    // Without times, from a receiver whose period is known: the track's last step took at
-    // least that period, and the boat went no faster, gathering speed over half of it.
-    if ((m_track.previous.utcMs >= 0 && to.utcMs >= 0) || m_receiver.evenPeriodMs <= 0 ||
-        m_track.startOpen || m_track.movedIntoMetres <= 0.0)
+std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to, bool anyReceiver) const {
+    // Without times the track's last step took a period of the receiver at least: its own,
+    // where a run of even reads showed it, else (`anyReceiver`) the fastest receiver's. The
+    // boat went no faster over it, gathering speed over half of it.
+    if ((m_track.previous.utcMs >= 0 && to.utcMs >= 0) || m_track.startOpen ||
+        m_track.movedIntoMetres <= 0.0 || (m_receiver.evenPeriodMs <= 0 && !anyReceiver))
         return std::nullopt;
-    const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+    const double period = static_cast<double>(m_receiver.evenPeriodMs > 0
+                                                  ? m_receiver.evenPeriodMs
+                                                  : kFastestReceiverPeriodMs) /
+                          1000.0;
     return m_track.movedIntoMetres / period + kGatherMps2 * period * kPairMiddleShare;
 }
 
@@ -260,7 +267,8 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
                m_track.stepAt.utcMs == from.utcMs) {
         speed = m_track.stepSpeedMps; // no faster than the step to it made
     } else if (const std::optional<double> step =
-                   from.tick == m_track.previous.tick ? StepSpeedAtTrack(to) : std::nullopt) {
+                   from.tick == m_track.previous.tick ? StepSpeedAtTrack(to, true)
+                                                      : std::nullopt) {
         speed = *step; // without times, the step to it over the receiver's period
     } else {
         return true;
@@ -283,26 +291,29 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
         FixTimingMetres(FixTimingPoint(runFirst.lat, runFirst.lon),
                         FixTimingPoint(latest.lat, latest.lon)) > kStillMetres;
     if (AgeMs(latest, m_held.refused[k].last) >= kRestAfterMs + (StampsExact() ? 0 : 1000) &&
-        m_held.refused[k].lines >= (movedAlong ? 2 : 1))
+        m_held.refused[k].lines >= (movedAlong ? kMovedIntoRestLines : 1))
         return 0.0;
     // Its first fix to its latest over the shortest time their stamps leave between them (a
     // stamp tells its fix's time only to the part of a second it leaves open); none without
     // times, nor where the stamps leave no time.
     const Seen& first = runFirst;
     if (first.utcMs < 0 || latest.utcMs < 0) return UnstampedRunStepSpeed(k);
-    const int64_t shortestMs = FixTimingStampInterval(first.utcMs, latest.utcMs) -
-                               (StampsExact() ? kFineStampMs : 1000);
+    const int64_t stampMs = FixTimingStampInterval(first.utcMs, latest.utcMs);
+    const int64_t shortestMs = StampsExact() ? stampMs - kFineStampMs
+                               : stampMs > 0  ? LeastBetween(first, latest)
+                                              : 0;
     if (shortestMs <= 0) return std::nullopt;
     return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
                            FixTimingPoint(latest.lat, latest.lon)) *
            1000.0 / static_cast<double>(shortestMs);
 }
 
-std::optional<double> FixTiming::UnstampedRunStepSpeed(int k) const {
-    // Without times, from a receiver whose period is known: the run's last step (from the fix
-    // of its run refused before its latest) took a period at least, as the track's does
-    // (StepSpeedAtTrack), the run going no faster, gathering speed over half of it.
-    if (m_receiver.evenPeriodMs <= 0) return std::nullopt;
+std::optional<double> FixTiming::UnstampedRunStepSpeed(int k, bool anyReceiver) const {
+    // Without times, from a receiver whose period is known (else, `anyReceiver`, the fastest
+    // receiver's): the run's last step (from the fix of its run refused before its latest) took
+    // a period at least, as the track's does (StepSpeedAtTrack), the run going no faster,
+    // gathering speed over half of it.
+    if (m_receiver.evenPeriodMs <= 0 && !anyReceiver) return std::nullopt;
     const Refused& latest = m_held.refused[k];
     auto sameRun = [&](const Refused& r) {
         return !r.repeat && r.run.tick == latest.run.tick && r.run.utcMs == latest.run.utcMs &&
@@ -311,7 +322,10 @@ std::optional<double> FixTiming::UnstampedRunStepSpeed(int k) const {
     for (int j = k - 1; j >= 0; --j) {
         if (!sameRun(m_held.refused[j])) continue;
         const Seen& before = m_held.refused[j].fix;
-        const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+        const double period = static_cast<double>(m_receiver.evenPeriodMs > 0
+                                                      ? m_receiver.evenPeriodMs
+                                                      : kFastestReceiverPeriodMs) /
+                              1000.0;
         return FixTimingMetres(FixTimingPoint(before.lat, before.lon),
                                FixTimingPoint(latest.fix.lat, latest.fix.lon)) /
                    period +
@@ -351,8 +365,16 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     const Seen& from = m_held.refused[k].fix;
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
-        // what a boat gathers since, and the receiver's scatter.
-        const Seen& last = m_held.refused[k].last;
+        // what a boat gathers since, and the receiver's scatter. From its position sent on
+        // only where the run lies still there (as HeldRunSpeed): one line of a position the run
+        // moved into, again under a later time, is also a repeater's re-stamp of it, no time
+        // the run was there.
+        const Refused& latest = m_held.refused[k];
+        const bool movedAlong = FixTimingMetres(FixTimingPoint(latest.run.lat, latest.run.lon),
+                                                FixTimingPoint(latest.fix.lat, latest.fix.lon)) >
+                                kStillMetres;
+        const Seen& last =
+            latest.lines >= (movedAlong ? kMovedIntoRestLines : 1) ? latest.last : latest.fix;
         const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
                                FixTimingPoint(to.lat, to.lon)) <=
@@ -396,7 +418,16 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
                ground->mps * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
                    kScatterMetres + RoundingMetres(to);
     } else {
-        return BoatGoesIn(from, to, RunStepMs(from, to));
+        // Nothing tells a speed: no faster than the top speed, nor than the run's last step
+        // over the fastest receiver's period made it go.
+        const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
+        const std::optional<double> step = UnstampedRunStepSpeed(k, true);
+        return BoatGoesIn(from, to, RunStepMs(from, to)) &&
+               (!step || FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                                         FixTimingPoint(to.lat, to.lon)) <=
+                             *step * seconds +
+                                 kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
+                                 kScatterMetres);
     }
     const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
@@ -416,7 +447,12 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
             later =
                 !m_held.refused[j].repeat && sameFix(m_held.refused[j].run, m_held.refused[k].run);
         if (later) continue;
-        const int64_t since = AgeMs(m_held.refused[k].fix, cur);
+        // A time going back is a clock stepped back: it times nothing across the step, the
+        // reads do (the run moves on as a boat does all the same, RunReaches).
+        const Seen& latest = m_held.refused[k].fix;
+        int64_t since = AgeMs(latest, cur);
+        if (since < 0 && latest.utcMs >= 0 && cur.utcMs >= 0)
+            since = FixTimingTickInterval(latest.tick, cur.tick);
         if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
             return k;
     }
@@ -436,24 +472,62 @@ bool FixTiming::RunSentWithinGap(const Seen& cur) const {
 
 int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
     // A whole second's stamp tells its fix's time only to the second: the first fix may lie
-    // at the end of its second, the second at the start of its own.
+    // at the end of its second, the second at the start of its own. Where the link's seconds
+    // hold as many fixes each, the receiver takes them a period apart from one phase in each
+    // second (it keeps its rate): `from` lies no later than the fixes of its second seen after
+    // it leave, `to` no earlier than those seen up to it put it.
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) return StampsExact() ? stampMs : std::max<int64_t>(stampMs - 1000, 0);
+        if (stampMs <= 0) return AgeMs(from, to);
+        if (StampsExact()) return stampMs;
+        const int held = m_seconds.stableGroupSize;
+        if (held <= 1 || held != m_seconds.fullGroupSize)
+            return std::max<int64_t>(stampMs - 1000, 0);
+        auto same = [](const Seen& a, const Seen& b) {
+            return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
+        };
+        // The held fixes come in the order sent, all after the track's fixes of their second.
+        int fromAt = -1, toAt = -1;
+        for (int k = 0; k < m_held.refusedCount; ++k) {
+            if (m_held.refused[k].repeat) continue;
+            if (fromAt < 0 && same(m_held.refused[k].fix, from)) fromAt = k;
+            if (toAt < 0 && same(m_held.refused[k].fix, to)) toAt = k;
+        }
+        int fromAfter = 0; // fixes of from's second seen after it
+        int toIndex = m_track.previous.utcMs == to.utcMs ? m_seconds.groupCount : 0;
+        if (toAt < 0) ++toIndex; // `to` itself, not held
+        for (int k = 0; k < m_held.refusedCount; ++k) {
+            const Refused& r = m_held.refused[k];
+            if (r.repeat) continue;
+            if (fromAt >= 0 && k > fromAt && r.fix.utcMs == from.utcMs) ++fromAfter;
+            if ((toAt < 0 || k <= toAt) && r.fix.utcMs == to.utcMs) ++toIndex;
+        }
+        const int64_t periodMs = 1000 / held;
+        // `from` lies at most as far into its second as its place there, `to` at least so.
+        const int fromAtMost = held - std::min(fromAfter, held - 1);
+        const int toAtLeast = std::min(toIndex, held);
+        return stampMs + (toAtLeast - fromAtMost) * periodMs;
     }
     return AgeMs(from, to);
 }
 
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return m_track.startOpen || LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
+    return (m_track.startOpen && !RunHeldOffStart(k)) ||
+           LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
-bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
+bool FixTiming::RunHeldOffStart(int k) const {
+    // A start after a silence decides nothing against a run off it, but where the track before
+    // the silence reaches the start and not the run.
+    return m_track.startOpen && m_track.beforeSilence &&
+           m_track.beforeSilence->TrackBeforeSilenceReaches(m_held.refused[k].run) == Told::No;
+}
+
+FixTiming::Told FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     // A stall looks like a rest until it ends: the track goes on from the fix before it.
     const Track& track = m_held.beforeRest ? m_held.beforeRest->m_track : m_track;
-    if (!track.havePrevious) return true;
+    if (!track.havePrevious) return Told::Unknown;
     const Seen& from = track.previous;
-    const FixTiming& timing = m_held.beforeRest ? *m_held.beforeRest : *this;
     double speed = 0.0;
     if (track.haveVelocity) {
         speed = std::hypot(track.velocity.east, track.velocity.north);
@@ -466,21 +540,22 @@ bool FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
         // No speed: the track's last step, taken over no less time than its stamps leave
         // (and no more than a fix step), and what the boat gathered over it.
         const Seen& before = track.movedFrom;
-        const bool stamped = before.utcMs >= 0 && from.utcMs >= 0;
-        const int64_t stampMs = stamped ? FixTimingStampInterval(before.utcMs, from.utcMs) : -1;
+        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0)
+            return Told::Unknown;
+        const int64_t stampMs = FixTimingStampInterval(before.utcMs, from.utcMs);
         const int64_t open = StampsExact() ? kFineStampMs : 1000;
-        // Nothing tells the boat's speed: no faster than a boat goes.
-        if (track.movedIntoMetres <= 0.0 || !stamped || stampMs - open <= 0 ||
-            stampMs > kLongestFixStepMs)
-            return BoatGoesIn(from, to, timing.LongestBetween(from, to));
+        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return Told::Unknown;
         auto fastestBy = [&](double s) { return track.movedIntoMetres / s + kGatherMps2 * s / 2.0; };
         speed = std::max(fastestBy(static_cast<double>(stampMs - open) / 1000.0),
                          fastestBy(static_cast<double>(stampMs + open) / 1000.0));
     }
+    const FixTiming& timing = m_held.beforeRest ? *m_held.beforeRest : *this;
     const double seconds = static_cast<double>(timing.LongestBetween(from, to)) / 1000.0;
     const double reach = speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
-           reach;
+                   reach
+               ? Told::Yes
+               : Told::No;
 }
 
 bool FixTiming::RefusedAgree(const Seen& from, const Seen& to) const {
@@ -1167,14 +1242,22 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // The last new fix's position again after fixes refused as jumps, no earlier: the
             // receiver still says the boat lies there, and what was refused before agrees with
             // nothing after it (though a fix of a refused one's time is still not its second's
-            // first). Not at a track start nothing confirmed.
-            if (m_held.refusedCount > m_held.refusedSpent && !m_track.startOpen && !afterSilence) {
+            // first). Not at a track start nothing confirmed. Nor an older fix's position sent
+            // again (a repeater's) that lies further from the last than the positions' last
+            // digit: the boat moved on from it, no jitter about the last fix.
+            const double fromLast =
+                FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
+                                FixTimingPoint(cur.lat, cur.lon));
+            const bool olderFixAgain = (r.lat != m_track.previous.lat ||
+                                        r.lon != m_track.previous.lon) &&
+                                       fromLast > RoundingMetres(m_track.previous);
+            if (m_held.refusedCount > m_held.refusedSpent && !m_track.startOpen && !afterSilence &&
+                !olderFixAgain) {
                 const Seen& refused = m_held.refused[m_held.refusedCount - 1].fix;
                 if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
                     (utcMs < 0 || refused.utcMs < 0 ||
                      FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
-                    FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
-                                    FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres)
+                    fromLast <= kStillMetres)
                     m_held.refusedSpent = m_held.refusedCount;
             }
             // The last new fix's position again while the receiver's own speed over ground
@@ -1263,7 +1346,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const FixTiming beforeThis = *this;
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
-    const int runK = m_track.startOpen ? -1 : HeldRunGoingOnTo(cur);
+    int runK = HeldRunGoingOnTo(cur);
+    if (runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK)) runK = -1;
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the
@@ -1282,7 +1366,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // A silence says nothing of which is the boat's: a run younger than a glitch that the
         // track before the silence does not reach stays held past the gap rule, and a fix it
         // does not reach starts the track after the silence (the run was a glitch).
-        if (pastGapRule && !RunOutlastsGlitch(runK, cur) && !TrackBeforeSilenceReaches(runFrom)) {
+        if (pastGapRule && !RunOutlastsGlitch(runK, cur) &&
+            TrackBeforeSilenceReaches(runFrom) == Told::No) {
             KeepRefused(cur);
             FixVerdict jump;
             jump.jump = true;
@@ -1578,8 +1663,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // group), or where nothing times it in the longest time the two can lie apart: a position
     // jump. It is no fix: the previous fix stays the last, for the depths read since and the
     // fixes after it, and only its position is remembered (sent again, it is a repeat). After
-    // a long gap a fix starts anew wherever it lies. Where the receiver sent the previous
-    // fix's position on since, the boat was there then: from there too. Not where it sent
+    // a long gap a fix starts anew where the track before the silence reaches it (see below).
+    // Where the receiver sent the previous fix's position on since, the boat was there then:
+    // from there too. Not where it sent
     // another position on (a refused fix's: a glitch the receiver sends on between a
     // multiplexer's re-stamps of the last fix): that says the receiver is there, nothing of
     // where the boat is.
@@ -1587,12 +1673,25 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         (alive.tick != prev.tick || alive.utcMs != prev.utcMs) &&
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(alive.lat, alive.lon)) <=
             kStillMetres;
+    // A boat goes no further in a silence than the track before it reaches
+    // (TrackBeforeSilenceReaches): a first fix beyond that is held as a run, as a glitch off
+    // the track is (a glitch may outlast a silence); one it reaches starts the track, and a
+    // run off that start the track before the silence does not reach is held as off a
+    // confirmed track (RunHeldOffStart), so too each fix after the start until one confirms
+    // it (the track has no speed of its own yet). Not the last fix's position sent again
+    // after the silence (`resumed`): a multiplexer may re-stamp what it had.
+    Told silenceReached = Told::Unknown;
+    if (verdict.longGap && !resumed)
+        silenceReached = beforeThis.TrackBeforeSilenceReaches(cur);
+    else if (!verdict.longGap && beforeThis.m_track.startOpen && beforeThis.m_track.beforeSilence)
+        silenceReached = beforeThis.m_track.beforeSilence->TrackBeforeSilenceReaches(cur);
     // While the receiver sends a held run, it is not silent: past the gap rule a fix the track
     // cannot reach is a jump there too, no track start.
-    if ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
+    if (silenceReached == Told::No ||
+        ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
         (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
          !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||
-         !beforeThis.TrackReaches(prev, cur))) {
+         !beforeThis.TrackReaches(prev, cur)))) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
         for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
@@ -1707,6 +1806,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_held.beforeRest.reset();
     NoteReadOffset(cur, verdict.longGap || timeWentBack);
     m_track.startOpen = verdict.longGap;
+    m_track.beforeSilence.reset();
+    if (verdict.longGap && !resumed && silenceReached == Told::Yes) {
+        auto before = std::make_shared<FixTiming>(beforeThis);
+        before->m_track.beforeSilence.reset();
+        m_track.beforeSilence = std::move(before);
+    }
     m_track.startResumed = resumed;
     if (!v) verdict.intervalMs = -1;
     if (verdict.intervalMs < 0 && (v || stampsFailed)) verdict.intervalMs = periodMs;
@@ -1758,7 +1863,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // From a boat at rest: when it moved off is unknown, and a receiver that stalled while
         // the boat drifted on (its way since the rest's first line all made in this pair) sends
         // the same lines. Nothing tells the two apart: no speed of its depths, nor of later ones.
-        verdict.velocityOnlyMean = m_track.velocityOnlyMean = prevAtRest;
+        // So too from a start at the last fix's position sent again after a silence: the boat
+        // lay there, as far as the receiver tells.
+        verdict.velocityOnlyMean = m_track.velocityOnlyMean =
+            prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed);
     } else {
         // Only over a pair no longer than the hold: a boat that lay still for seconds under
         // repeats of its position, or a long gap, had another speed by the pair's end.

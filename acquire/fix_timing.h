@@ -265,13 +265,16 @@ private:
     //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no
     //! further than that speed, what it gathers (kGatherMps2) and the receiver's scatter take it
     //! in the longest time between them; else, where the receiver's speed over ground is recent
-    //! at `to`, no further than that speed and what the boat gathers take it; else true
-    //! (BoatReaches holds it to the top speed).
+    //! at `to` (or was read beside the track's last fix `from`), no further than that speed and
+    //! what the boat gathers take it; else no further than the track's last step over the
+    //! receiver's period (StepSpeedAtTrack) takes it; else true (BoatReaches holds it to the
+    //! top speed).
     bool TrackReaches(const Seen& from, const Seen& to) const;
     //! Without times, the fastest the boat goes by the track's last fix (see
     //! m_receiver.evenPeriodMs): its last step over the receiver's period, gathering over half of
-    //! it; none where the period or the step is not known, or `to` has a time.
-    std::optional<double> StepSpeedAtTrack(const Seen& to) const;
+    //! it; none where the step is not known, or `to` has a time, or the period is not known
+    //! (`anyReceiver`: then over the fastest receiver's period, a step taking no less).
+    std::optional<double> StepSpeedAtTrack(const Seen& to, bool anyReceiver = false) const;
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
     //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
@@ -297,20 +300,26 @@ private:
     //! Without times, from a receiver whose period a run of even reads showed: the step to
     //! refused fix `k` from the fix of its run refused before it over that period, and what a
     //! boat gathers over half of it (a receiver keeps its rate); none for a run's first fix.
-    std::optional<double> UnstampedRunStepSpeed(int k) const;
+    std::optional<double> UnstampedRunStepSpeed(int k, bool anyReceiver = false) const;
     //! The least time [ms] that lay between two fixes: their stamps' interval, less the second a
     //! whole second's stamp leaves open where the stamps do not tell when their fixes were
-    //! taken (StampsExact); where the stamps do not go on, AgeMs.
+    //! taken (StampsExact), or, where the link's seconds hold as many fixes each, less the
+    //! periods its fixes seen after `from` in its second and up to `to` in its own leave open
+    //! (the receiver keeps its rate); where the stamps do not go on, AgeMs.
     int64_t LeastBetween(const Seen& from, const Seen& to) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs) by the least time its
     //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
-    //! confirmed).
+    //! confirmed, unless the track before the silence reaches the start and not the run).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
+    //! The held run of refused fix `k` is held off a track start after a silence as off a
+    //! confirmed track: the track before the silence reaches the start and not the run.
+    bool RunHeldOffStart(int k) const;
     //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
     //! at rest since: a stall looks like one), at its last speed (else the step to it over the
     //! least time its stamps leave) and what a boat gathers over the time between, the boat
-    //! reaches `to`. True where nothing tells the track's speed.
-    bool TrackBeforeSilenceReaches(const Seen& to) const;
+    //! reaches `to`. Unknown where nothing tells the track's speed.
+    enum class Told { No, Yes, Unknown };
+    Told TrackBeforeSilenceReaches(const Seen& to) const;
     //! A held run of two fixes or more (each reached from the one before as a boat moves) has
     //! its latest fix within the gap rule of `cur`: the receiver is not silent.
     bool RunSentWithinGap(const Seen& cur) const;
@@ -429,6 +438,10 @@ private:
         bool startOpen = false; //!< the last new fix started the track, and none agreed with it yet
         //! That fix was the position before a silence again (see `Take`).
         bool startResumed = false;
+        //! That fix started the track after a silence, where the track before the silence
+        //! reaches (TrackBeforeSilenceReaches): the timing as that track left it. A run off the
+        //! start that it does not reach outlasts a glitch before it is the boat's.
+        std::shared_ptr<const FixTiming> beforeSilence;
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it

@@ -304,10 +304,10 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
 
 TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingPastAnotherJump) {
     // A boat at 3 m/s north with fixes every 200 ms; after an 8 s silence the first fix lies
-    // 600 m off and starts the track; the boat's own fixes after it are refused as jumps until
-    // something confirms one of them.
+    // 100 m off (within what the boat reaches in the silence) and starts the track; the boat's
+    // own fixes after it are refused as jumps until something confirms one of them.
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
-    const double offLat = lat(0) + 600.0 / kMetresPerDegree;
+    const double offLat = lat(0) + 100.0 / kMetresPerDegree;
     for (const bool stamped : {true, false}) {
         SCOPED_TRACE(stamped ? "stamped" : "no times");
         auto take = [&](live::FixTiming& timing, double latitude, int ms) {
@@ -1193,9 +1193,10 @@ TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
 
 TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
     // Fixes read as sent; the boat goes north at 3 m/s. After a silence the first fix is a jump
-    // 1 km off, which starts the track; the next is refused from it, and the one after agrees
-    // with the refused one: the track starts anew there. What the link's stamps are stays: the
-    // pair from the refused fix is timed by its stamps.
+    // 90 m off (within what the boat reaches in the silence), which starts the track; the next
+    // is refused from it, and the one after agrees with the refused one: the track starts anew
+    // there. What the link's stamps are stays: the pair from the refused fix is timed by its
+    // stamps.
     struct Case {
         const char* what;
         int stepMs;
@@ -1217,7 +1218,7 @@ TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
                                kNoon + ms);
         };
         for (int ms = 0; ms <= 2000; ms += c.stepMs) take(ms, 3.0 * ms / 1000.0);
-        EXPECT_TRUE(take(c.jumpMs, 1000.0).longGap);
+        EXPECT_TRUE(take(c.jumpMs, 3.0 * c.jumpMs / 1000.0 + 90.0).longGap);
         EXPECT_TRUE(take(c.jumpMs + c.stepMs, 3.0 * (c.jumpMs + c.stepMs) / 1000.0).jump);
         const int agreeMs = c.jumpMs + 2 * c.stepMs;
         const live::FixVerdict v = take(agreeMs, 3.0 * agreeMs / 1000.0);
@@ -1608,14 +1609,11 @@ TEST(FixTiming, AGlitchRunAfterASilenceStaysHeldPastTheGapRuleUntilItOutlastsAGl
         int stepMs;
         bool wholeSeconds;
         bool moving;
-        bool noStamps = false; //!< nothing tells the track's speed before the silence
     };
     const Case cases[] = {
         {"whole seconds, one fix a second, moving with the boat", 1000, true, true},
         {"whole seconds, five fixes a second, fixed", 200, true, false},
         {"stamps to the hundredth, five a second, fixed", 200, false, false},
-        {"no stamps, five a second, moving: the track reaches only as far as a boat goes", 200,
-         false, true, true},
     };
     constexpr int kSilentFrom = 2500, kGlitchFrom = 5000, kGlitchTo = 8600, kEndMs = 12000;
     auto lat = [&](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
@@ -1631,7 +1629,7 @@ TEST(FixTiming, AGlitchRunAfterASilenceStaysHeldPastTheGapRuleUntilItOutlastsAGl
             const int stamp = c.wholeSeconds ? ms / 1000 * 1000 : ms;
             const live::FixVerdict v = timing.Take(
                 TimedFix(lat(at), 11.0 + (glitch ? 150.0 / eastDegree : 0.0), 5000 + ms),
-                c.noStamps ? -1 : kNoon + stamp);
+                kNoon + stamp);
             if (glitch) {
                 EXPECT_TRUE(v.jump || v.repeat) << ms;
                 EXPECT_FALSE(v.restartFrom) << ms;
@@ -1725,33 +1723,39 @@ TEST(FixTiming, AStallTheSpeedOverGroundTellsKeepsTheReceiverFromASilencePastThe
 }
 
 TEST(FixTiming, AHeldRunsLatestPositionSentOnceAgainIsARestampNoRunLyingStill) {
-    // No times, a fix a second read on time, the boat at 3.5 m/s north. From 4 s to 9 s the
-    // receiver sends the position of 3 s on (a stall, taken for a rest); from 10 s the boat's
-    // own fixes 10, 14 and 18 m on, refused (no boat leaves a rest so) and held as a run. At
-    // 13 s a fix a kilometre off, and then the run's latest position once more, a repeater's
-    // re-stamp: the run went on (no boat stops from 4 m/s in a second), so the fix of 14 s,
-    // 28 m on, is the run's, though a boat leaving the rest could reach it, and at 15 s the
+    // A fix a second read on time (without times, or stamped to the hundredth), the boat at
+    // 3.5 m/s north. From 4 s to 9 s the receiver sends the position of 3 s on (a stall, taken
+    // for a rest); from 10 s the boat's own fixes 10, 14 and 18 m on, refused (no boat leaves a
+    // rest so) and held as a run. At 13 s a fix a kilometre off, and then the run's latest
+    // position once more, a repeater's re-stamp (under the time of 13.5 s where there are
+    // times): the run went on (no boat stops from 4 m/s in a second), so the fix of 14 s,
+    // 28 m on, is the run's, though a boat leaving the rest could reach it, reached from the
+    // run's fix of 12 s (the re-stamp's time is no time the run was there), and at 15 s the
     // run outlasts a glitch and starts the track at its first fix.
     auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
-    live::FixTiming timing;
-    auto take = [&](double metres, int readMs) {
-        return timing.Take(TimedFix(lat(metres), 11.0, 5000 + readMs), -1);
-    };
-    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(3.5 * ms / 1000, ms).jump) << ms;
-    const double stall = 3.5 * 3;
-    for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(stall, ms).jump) << ms;
-    EXPECT_TRUE(take(stall + 10.0, 10000).jump);
-    EXPECT_TRUE(take(stall + 14.0, 11000).jump);
-    EXPECT_TRUE(take(stall + 18.0, 12000).jump);
-    EXPECT_TRUE(take(stall + 1000.0, 13000).jump);
-    EXPECT_TRUE(take(stall + 18.0, 13500).repeat);
-    const live::FixVerdict held = take(stall + 28.0, 14000);
-    EXPECT_TRUE(held.jump);
-    EXPECT_FALSE(held.restEnded.has_value());
-    const live::FixVerdict v = take(stall + 32.0, 15000);
-    EXPECT_FALSE(v.jump || v.repeat);
-    ASSERT_TRUE(v.restartFrom.has_value());
-    EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
+    for (const bool stamped : {false, true}) {
+        SCOPED_TRACE(stamped ? "stamped to the hundredth" : "without times");
+        live::FixTiming timing;
+        auto take = [&](double metres, int readMs) {
+            return timing.Take(TimedFix(lat(metres), 11.0, 5000 + readMs),
+                               stamped ? kNoon + readMs : -1);
+        };
+        for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(3.5 * ms / 1000, ms).jump) << ms;
+        const double stall = 3.5 * 3;
+        for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(stall, ms).jump) << ms;
+        EXPECT_TRUE(take(stall + 10.0, 10000).jump);
+        EXPECT_TRUE(take(stall + 14.0, 11000).jump);
+        EXPECT_TRUE(take(stall + 18.0, 12000).jump);
+        EXPECT_TRUE(take(stall + 1000.0, 13000).jump);
+        EXPECT_TRUE(take(stall + 18.0, 13500).repeat);
+        const live::FixVerdict held = take(stall + 28.0, 14000);
+        EXPECT_TRUE(held.jump);
+        EXPECT_FALSE(held.restEnded.has_value());
+        const live::FixVerdict v = take(stall + 32.0, 15000);
+        EXPECT_FALSE(v.jump || v.repeat);
+        ASSERT_TRUE(v.restartFrom.has_value());
+        EXPECT_NEAR(v.restartFrom->lat, lat(stall + 10.0), 1e-9);
+    }
 }
 
 TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
@@ -1787,13 +1791,15 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
     // and no stall the track can end either): the fixes after it are held as a run. Each of
     // them follows the one before within the gap rule: once the run outlasts a glitch, or is
     // sent past the gap rule, the track starts at its first fix and takes the others in order,
-    // however long ago that first fix came.
+    // however long ago that first fix came; a clock stepped back inside the run times nothing
+    // across the step, and the run goes on by its reads.
     struct Case {
         const char* what;
         int periodMs, stallFromMs, stallToMs;
         int lateReadMs;  //!< the stall's last line read this late
         int chanceJumpMs; //!< a fix a kilometre off at this time (-1: none)
         int restartMs;    //!< the fix that starts the track
+        int clockBackMs = -1; //!< from here on the stamps run a second behind (-1: never)
     };
     const Case cases[] = {
         // A fix every 2 s: the stall's last line read late leaves the run's third fix within
@@ -1802,6 +1808,10 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
         // The receiver sends the run all along: a fix off by chance 6 s after the stall's last
         // line is a jump, no track start after a silence.
         {"a fix a second, a chance jump past the gap rule", 1000, 10000, 16000, 0, 21000, 22000},
+        // Five a second, the receiver's clock stepped back a second 2 s into the run: the run
+        // outlasts a glitch by its stamps a second later than by its reads.
+        {"five a second, the clock a second back inside the run", 200, 4000, 10000, 0, -1, 16000,
+         12000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1814,7 +1824,8 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
             const double la = ms == c.chanceJumpMs ? lat(ms) + 1000.0 / kMetresPerDegree
                                                    : lat(stalled ? c.stallFromMs - c.periodMs : ms);
             const int read = ms + (ms == c.stallToMs - c.periodMs ? c.lateReadMs : 0);
-            const live::FixVerdict v = timing.Take(TimedFix(la, 11.0, 5000 + read), kNoon + ms);
+            const int stamp = ms - (c.clockBackMs >= 0 && ms >= c.clockBackMs ? 1000 : 0);
+            const live::FixVerdict v = timing.Take(TimedFix(la, 11.0, 5000 + read), kNoon + stamp);
             if (ms == c.chanceJumpMs) {
                 EXPECT_TRUE(v.jump);
                 EXPECT_FALSE(v.longGap);
@@ -1832,8 +1843,9 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
         ASSERT_FALSE(restart->replayed.empty());
         int lastMs = c.stallToMs;
         for (const live::ReplayedFix& r : restart->replayed) {
-            EXPECT_GT(r.utcMs - kNoon, lastMs);
-            lastMs = r.utcMs - kNoon;
+            const int readMs = r.fix.attr - 5000;
+            EXPECT_GT(readMs, lastMs);
+            lastMs = readMs;
             EXPECT_NEAR(r.fix.lat, lat(lastMs), 1e-9) << lastMs;
         }
         const int runsLast = c.restartMs - c.periodMs;
@@ -1921,6 +1933,51 @@ TEST(FixTiming, WithoutTimesTheSpeedOverGroundAtTheTracksLastFixBoundsWhereTheBo
                 EXPECT_TRUE(v.jump || v.repeat) << ms;
                 EXPECT_FALSE(v.restartFrom) << ms;
             } else if (ms >= c.glitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                backTaken = true;
+            }
+        }
+        EXPECT_TRUE(backTaken);
+    }
+}
+
+TEST(FixTiming, WithoutTimesOrAnySpeedATrackOrRunStepsNoFasterThanItsLastStepOverTheFastestPeriod) {
+    // The boat at 4 m/s north, fixes without times handed over in chunks of half a second (no
+    // run of even reads: neither the receiver's period nor a velocity is known), no speed over
+    // ground; the track young. A glitch off east for 2 s, then the boat's position again. The
+    // track's last step, and the run's, took the fastest receiver's period at least: no glitch
+    // fix is the track's, and the receiver back on the boat's way is no step of the run.
+    struct Case {
+        const char* what;
+        int stepMs;
+        double offMetres;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"ten a second, moving with the boat 50 m off", 100, 50.0, true},
+        {"five a second, fixed 60 m off", 200, 60.0, false},
+    };
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 6000, kEndMs = 10000, kChunkMs = 500;
+    auto lat = [](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool backTaken = false;
+        for (int ms = 0; ms <= kEndMs; ms += c.stepMs) {
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const int at = glitch && !c.moving ? kGlitchFrom : ms;
+            const int read = (ms / kChunkMs + 1) * kChunkMs + ms % kChunkMs / c.stepMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? c.offMetres / eastDegree : 0.0), 5000 + read),
+                -1);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= kGlitchTo) {
                 EXPECT_FALSE(v.jump || v.repeat) << ms;
                 if (v.restartFrom) {
                     EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
@@ -2032,6 +2089,122 @@ TEST(FixTiming, AHeldRunIsHeldToTheStepToTheTracksLastFixWhereTheVelocityIsOld) 
         } else {
             EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
         }
+    }
+}
+
+TEST(FixTiming, AHeldRunsSpeedIsTakenOverTheLeastTimeTheReceiversPeriodsLeave) {
+    // Stamps to the whole second, the boat at 5 m/s north, each second holding as many fixes. A
+    // glitch moving with the boat 30-34 m east from its second's first fix to the next but two's
+    // last: its stamps alone leave it a second less than it took, and a speed half as fast again
+    // or more, which would reach the boat's own position after it. The receiver's periods
+    // place its first fix and its last within their seconds: the run moves at the boat's speed,
+    // and the receiver back on the track is the track's.
+    struct Case {
+        const char* what;
+        int stepMs;
+        int fromMs, toMs; //!< the glitch's first fix and the boat's own again
+        double metres;    //!< east of the boat
+    };
+    const Case cases[] = {
+        {"five a second, 3 s, 34 m", 200, 27000, 30000, 34.0},
+        {"two a second, 3 s, 30 m", 500, 27000, 30000, 30.0},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= c.toMs + 2000; ms += c.stepMs) {
+            const bool glitch = ms >= c.fromMs && ms < c.toMs;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? c.metres / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms / 1000 * 1000);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
+
+TEST(FixTiming, AnOlderFixSentAgainNearTheLastInsideAGlitchSpendsNoHeldRun) {
+    // Stamps to the whole second, five fixes a second, the boat at 2.4 m/s north (0.48 m a
+    // fix). From 4 s a glitch moving with the boat 25 m east; at 6 s, after the glitch's fix, a
+    // repeater sends the boat's fix of 3.6 s again under that time, 0.48 m from the last fix.
+    // That is no jitter of the last position (the boat lies still there): the glitch's run
+    // stays held, its later fixes are none of the track's, and the receiver back on the boat's
+    // way at 6.6 s is the track's.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 2.4 * ms / 1000.0 / kMetresPerDegree; };
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 6600;
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 9000; ms += 200) {
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const live::FixVerdict v = timing.Take(
+            TimedFix(lat(ms), 11.0 + (glitch ? 25.0 / eastDegree : 0.0), 5000 + ms),
+            kNoon + ms / 1000 * 1000);
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.restartFrom) << ms;
+        } else {
+            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+        }
+        if (ms == 6000) {
+            const CKvrData older = TimedFix(lat(3600), 11.0, 5000 + ms + 10);
+            EXPECT_TRUE(timing.Take(older, kNoon + 6000).repeat);
+        }
+    }
+}
+
+TEST(FixTiming, AfterASilenceTheTrackBeforeItHoldsAFixItCannotReachAsAGlitch) {
+    // The boat north at `speed`; the receiver silent past the gap rule, then off by a glitch
+    // 160 m east moving with the boat (from the silence's end, or from one fix after it: a start
+    // on the boat's way), then the boat's position again. A boat goes no further in the silence
+    // than the track before it reaches: no glitch fix is ever the track's, nor starts it, and
+    // the receiver back on the boat's way is a new fix.
+    struct Case {
+        const char* what;
+        int stepMs;
+        bool wholeSeconds;
+        double speed;
+        int silentFrom, silentTo, glitchFrom, glitchTo;
+    };
+    const Case cases[] = {
+        {"two fixes a second, back from the silence on the glitch", 500, false, 2.0, 2600, 10500,
+         10500, 14000},
+        {"two fixes a second, back on the boat's way, then the glitch", 500, false, 2.0, 2600,
+         10500, 11000, 14000},
+        {"a fix every 2 s in whole seconds, back on the boat's way, then the glitch: its second "
+         "fix lies within the top speed of the start",
+         2000, true, 1.7, 3000, 8000, 10000, 13000},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lat = [&](int ms) { return 57.0 + c.speed * ms / 1000.0 / kMetresPerDegree; };
+        live::FixTiming timing;
+        int trueFixesAfter = 0;
+        for (int ms = 0; ms <= c.glitchTo + 4000; ms += c.stepMs) {
+            if (ms >= c.silentFrom && ms < c.silentTo) continue;
+            const bool glitch = ms >= c.glitchFrom && ms < c.glitchTo;
+            const int stamp = c.wholeSeconds ? ms / 1000 * 1000 : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? 160.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + stamp);
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+                EXPECT_FALSE(v.restartFrom) << ms;
+            } else if (ms >= c.glitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                if (v.restartFrom) {
+                    EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                }
+                ++trueFixesAfter;
+            }
+        }
+        EXPECT_GT(trueFixesAfter, 0);
     }
 }
 

@@ -2052,8 +2052,47 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             int cut = stops;
             for (const auto& silence : g.silences)
                 if (silence.first >= stall.second) cut = std::min(cut, silence.first);
-            if (cut - stall.second < static_cast<int>(live::FixTiming::kGlitchMs) &&
-                d.at >= stall.first && (d.at < cut || cut == stops))
+            // The run is the receiver's fixes from the first after the stall to the last before
+            // the cut, as long as their times say (whole seconds: their seconds).
+            const int gpsMs = g.multiplexer ? 200 : g.fixMs;
+            const int runFrom = (stall.second + gpsMs - 1) / gpsMs * gpsMs;
+            const int runTo = (cut - 1) / gpsMs * gpsMs;
+            const int runMs = g.stamps == GeneratedLink::Whole
+                                  ? (runTo / 1000 - runFrom / 1000) * 1000
+                                  : runTo - runFrom;
+            if (runMs < static_cast<int>(live::FixTiming::kGlitchMs) && d.at >= stall.first &&
+                (d.at < cut || cut == stops))
+                return true;
+        }
+        return false;
+    };
+    // A stall that nothing tells from a rest, begun while the boat lay still at the position it
+    // sends on: the receiver sends one position from the boat's coming to rest to the stall's
+    // end. Where that lasts past the gap rule, the move out of it is no move a boat makes from
+    // rest and no stall the track before it can end (live::FixTiming::EndStall): two deliveries
+    // send the same lines, the boat at rest and then moving off while the receiver stalled (as
+    // here), or the receiver stalled from the rest's first line while the boat drifted off
+    // (its last fixes had slowed it to nought: a stall sends the speed of its start). When the
+    // boat left that position, and so where each depth read meanwhile lies, nothing tells:
+    // those depths are counted where the track starts anew after it.
+    auto inRestBeforeStall = [&](const Depth& d) {
+        const int gpsMs = g.multiplexer ? 200 : g.fixMs;
+        for (const auto& stall : g.stalls) {
+            const bool toldUnderWay =
+                sendsSpeed &&
+                BoatWay::At(m_way.over, stall.first - g.fixMs) > live::FixTiming::kAnchorDriftMps;
+            if (toldUnderWay) continue;
+            // The position the stall sends on: its last fix's (within a period before it).
+            const int positionMs = (stall.first - 1) / gpsMs * gpsMs;
+            const double n = North(positionMs), e = East(positionMs);
+            int restFrom = positionMs;
+            while (restFrom - BoatWay::kWayStepMs >= 0 &&
+                   std::hypot(North(restFrom - BoatWay::kWayStepMs) - n,
+                              East(restFrom - BoatWay::kWayStepMs) - e) <=
+                       live::FixTiming::kStillMetres)
+                restFrom -= BoatWay::kWayStepMs;
+            if (stall.second - restFrom >= static_cast<int>(live::kMaxFixGapMs) &&
+                d.at >= restFrom && d.at < stall.second)
                 return true;
         }
         return false;
@@ -2069,7 +2108,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
-        if (count == 0 && heldAfterStall(d)) continue;
+        if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d))) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -2115,7 +2154,7 @@ namespace {
 //! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
 //! fail, in the classes the README names, are left out until they pass.
 std::vector<uint32_t> CiSeeds() {
-    constexpr uint32_t kStillFailing[] = {37, 39, 82, 112, 126, 178};
+    constexpr uint32_t kStillFailing[] = {37, 39, 112, 178};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
     for (uint32_t seed = 1; seed <= 200; ++seed)
