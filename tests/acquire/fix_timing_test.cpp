@@ -2234,3 +2234,39 @@ TEST(FixTiming, AfterASilenceTheTrackBeforeItHoldsAFixItCannotReachAsAGlitch) {
         EXPECT_GT(trueFixesAfter, 0);
     }
 }
+
+TEST(FixTiming, WithoutTimesALinkHeldAFixBackNoLongerThanSinceTheLineReadBeforeIt) {
+    // The boat at 3 m/s north, a fix a second without times and too few for the receiver's
+    // period; then a fix 60 m east of the boat's way a second on. A link hands over at once
+    // all it holds: the fix before it was taken no earlier than the line read before it, and a
+    // boat goes 40 m/s at most over that time.
+    struct Case {
+        const char* what;
+        int depthMs; //!< a depth line read this often between the fixes (0: none)
+        bool jump;   //!< what the fix 60 m off is
+    };
+    const Case cases[] = {
+        {"a depth read 250 ms before the last fix: 1.4 s at most, no boat goes 60 m", 250, true},
+        {"nothing read between the fixes: the last may have been held a second, 2 s", 0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 2000; ms += 1000) {
+            if (c.depthMs > 0 && ms > 0)
+                for (int d = ms - 1000 + c.depthMs; d < ms; d += c.depthMs)
+                    timing.NoteLine(static_cast<uint32_t>(5000 + d));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+        }
+        if (c.depthMs > 0)
+            for (int d = 2000 + c.depthMs; d < 3000; d += c.depthMs)
+                timing.NoteLine(static_cast<uint32_t>(5000 + d));
+        const live::FixVerdict off =
+            timing.Take(TimedFix(lat(3000), 11.0 + 60.0 / eastDegree, 8000), -1);
+        EXPECT_EQ(off.jump, c.jump);
+    }
+}
