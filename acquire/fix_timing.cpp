@@ -160,9 +160,19 @@ bool FixTiming::BoatGoesIn(const Seen& from, const Seen& to, int64_t ms) {
     return metres <= kMaxBoatSpeed * static_cast<double>(ms) / 1000.0;
 }
 
+int64_t FixTiming::UnstampedLongestMs(const Seen& from, const Seen& to) {
+    const int64_t readMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), 0);
+    const int64_t slowest = std::max(readMs, kLongestFixStepMs);
+    // A link hands over at once all it holds: `from` was taken no earlier than the link may
+    // have held it back (its reads, and the reads' tolerance).
+    if (from.heldUpToMs < 0) return slowest;
+    return std::min(slowest, readMs + from.heldUpToMs + kReadsAgreeMs);
+}
+
 bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
-    int64_t longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
+    int64_t longestMs = UnstampedLongestMs(from, to);
     if (from.utcMs >= 0 && to.utcMs >= 0) {
+        longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
         if (stampMs > 0) longestMs = std::max<int64_t>(longestMs, stampMs + 1000);
     }
@@ -175,7 +185,7 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // (a receiver keeps its rate): from the last new fix, a period for each of its lines since
     // (a fix refused, a sentence lost), and the next; else within the slowest receiver's period.
     if (from.utcMs < 0 || to.utcMs < 0) {
-        if (m_receiver.evenPeriodMs <= 0) return std::max(readMs, kLongestFixStepMs);
+        if (m_receiver.evenPeriodMs <= 0) return UnstampedLongestMs(from, to);
         int64_t periods = 1;
         int64_t heldBack = 0;
         if (from.tick == m_track.previous.tick) {
@@ -356,15 +366,11 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
         // what a boat gathers since, and the receiver's scatter. From its position sent on
-        // only where the run lies still there (as HeldRunSpeed): one line of a position the run
-        // moved into, again under a later time, is also a repeater's re-stamp of it, no time
-        // the run was there.
+        // only once that was sent on twice: one line of it again under a later time is also a
+        // repeater's re-stamp, no time the run was there (the run moved into each of its
+        // positions, its first by a jump off the track).
         const Refused& latest = m_held.refused[k];
-        const bool movedAlong = FixTimingMetres(FixTimingPoint(latest.run.lat, latest.run.lon),
-                                                FixTimingPoint(latest.fix.lat, latest.fix.lon)) >
-                                kStillMetres;
-        const Seen& last =
-            latest.lines >= (movedAlong ? kMovedIntoRestLines : 1) ? latest.last : latest.fix;
+        const Seen& last = latest.lines >= kMovedIntoRestLines ? latest.last : latest.fix;
         const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
                                FixTimingPoint(to.lat, to.lon)) <=
@@ -746,10 +752,18 @@ void FixTiming::ResumePausedCounts(int64_t sinceLine) {
     m_held.refusedPausedK = -1;
 }
 
+void FixTiming::LinkReads::NoteRead(uint32_t tick) {
+    if (haveLine && FixTimingTickInterval(lineTick, tick) >= kBurstReadMs) {
+        haveBurstAfter = true;
+        burstAfterTick = lineTick;
+    }
+    haveLine = true;
+    lineTick = tick;
+}
+
 void FixTiming::NoteLine(uint32_t tick) {
     ResumePausedCounts(m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, tick) : -1);
-    m_reads.haveLine = true;
-    m_reads.lineTick = tick;
+    m_reads.NoteRead(tick);
 }
 
 bool FixTiming::SecondHeldTooLong(const Seen& last, int count) const {
@@ -946,6 +960,8 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     }
     m_reads.lastReadGap = readMs >= 0 ? static_cast<uint32_t>(readMs) : 0;
     m_track.previous = m_track.alive = m_seconds.groupStart = cur;
+    // A position sent on was the boat's before its read, however long (a repeater's line too).
+    m_track.previous.heldUpToMs = -1;
     m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres = 0;
     m_track.aliveSincePrevious = false;
@@ -1100,6 +1116,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const CKvrData start = RestartAlongRun(startAt, replayed);
         m_track.startOpen = false;
         m_track.alive = cur;
+        m_track.alive.heldUpToMs = -1; // a position sent on: the boat's before its read
         m_track.aliveSincePrevious = true;
         m_held.CountFrom(from);
         m_held.stillLast = cur;
@@ -1143,16 +1160,18 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
-    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    const uint32_t tick = static_cast<uint32_t>(fix.attr);
     m_reads.lostSincePrevious = afterLoss;
     bool resumed = false; // the last fix's position again after a silence
     // Read right after the line before it: a burst handed both over.
     const int64_t sinceLine =
-        m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, cur.tick) : -1;
+        m_reads.haveLine ? FixTimingTickInterval(m_reads.lineTick, tick) : -1;
     m_reads.lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
     ResumePausedCounts(sinceLine);
-    m_reads.haveLine = true;
-    m_reads.lineTick = cur.tick;
+    m_reads.NoteRead(tick);
+    const Seen cur{fix.lat, fix.lon, utcMs, tick,
+                   m_reads.haveBurstAfter ? FixTimingTickInterval(m_reads.burstAfterTick, tick)
+                                          : -1};
     // The receiver's period: the least time between two of its lines, whatever position they
     // hold (a boat lying still from the start sends no new fix).
     const int64_t sinceFixLine = m_reads.haveFixLine ? AgeMs(m_reads.lastFixLine, cur) : -1;
@@ -1281,6 +1300,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 m_track.aliveSecondTick = later ? cur.tick : secondRead;
                 m_track.aliveSecondLines = later ? 1 : secondLines;
                 m_track.alive = cur;
+                m_track.alive.heldUpToMs = -1; // a position sent on: the boat's before its read
                 m_track.aliveSincePrevious = true;
             }
             verdict.repeat = true;

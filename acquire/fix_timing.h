@@ -221,6 +221,10 @@ private:
         double lat = 0.0, lon = 0.0; //!< [deg]
         int utcMs = -1;
         uint32_t tick = 0;
+        //! How long the link may have held the line back before its read [ms], -1 unknown: a link
+        //! hands over at once all it holds, so a line read apart from the line before it was sent
+        //! after that one was read, and a line of a burst after the line read before the burst.
+        int64_t heldUpToMs = -1;
     };
     //! How long from `a` to `b` [ms]: by their times where both have one and they differ,
     //! else by their reads; -1 when `b`'s time is earlier.
@@ -246,8 +250,13 @@ private:
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
     //! A boat can go from `from` to `to` in the longest time that may lie between them: their
-    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest.
+    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest; without
+    //! times UnstampedLongestMs.
     static bool BoatReaches(const Seen& from, const Seen& to);
+    //! The longest time that may lie between two fixes without times, `from` read first: their
+    //! reads' interval and as long as the link may have held `from` back (Seen::heldUpToMs, and
+    //! kReadsAgreeMs), no longer than kLongestFixStepMs where their reads are closer.
+    static int64_t UnstampedLongestMs(const Seen& from, const Seen& to);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
     //! alone where `to`, the line just read, came in a burst: the link held it back); without
@@ -594,6 +603,12 @@ private:
         bool haveLine = false;
         uint32_t lineTick = 0;
         bool lineInBurst = false;
+        //! The read of the last line before the burst the last line came in (itself a burst of
+        //! one where it was read apart from the line before): see Seen::heldUpToMs.
+        bool haveBurstAfter = false;
+        uint32_t burstAfterTick = 0;
+        //! A line is read at `tick`: the burst it came in.
+        void NoteRead(uint32_t tick);
         int64_t readOffsets[kReadOffsets] = {}; //!< see kReadOffsets
         int readOffsetCount = 0;
         int readOffsetNext = 0;

@@ -1767,6 +1767,33 @@ TEST(FixTiming, AHeldRunsLatestPositionSentOnceAgainIsARestampNoRunLyingStill) {
     }
 }
 
+TEST(FixTiming, AHeldRunsFirstPositionSentOnceAgainIsNoTimeTheRunWasThere) {
+    // One fix a second stamped to the whole second, the boat at 4 m/s north. From 4 s to 9 s
+    // the receiver sends the position of 3 s on (a stall, taken for a rest); at 10 s the boat's
+    // own fix, refused (no boat leaves a rest so), its run's first. Its own fix of 11 s never
+    // comes: a fix a kilometre off, and a repeater's re-stamp of the run's first position under
+    // the time of 11 s. The fix of 12 s, 8 m on, goes on with the run (from 10 s, not from the
+    // re-stamp's time), and at 15 s the run outlasts a glitch and starts the track at 10 s.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](double metres, int ms) {
+        return timing.Take(TimedFix(lat(metres), 11.0, 5000 + ms), kNoon + ms / 1000 * 1000);
+    };
+    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(4.0 * ms / 1000, ms).jump) << ms;
+    for (int ms = 4000; ms <= 9000; ms += 1000) EXPECT_FALSE(take(12.0, ms).jump) << ms;
+    EXPECT_TRUE(take(40.0, 10000).jump);
+    EXPECT_TRUE(take(1040.0, 11000).jump);
+    EXPECT_TRUE(take(40.0, 11001).repeat);
+    std::optional<live::FixVerdict> restart;
+    for (int ms = 12000; ms <= 15000 && !restart; ms += 1000) {
+        const live::FixVerdict v = take(40.0 + 4.0 * (ms - 10000) / 1000, ms);
+        if (v.restartFrom) restart = v;
+    }
+    ASSERT_TRUE(restart.has_value());
+    EXPECT_NEAR(restart->restartFrom->lat, lat(40.0), 1e-9);
+    EXPECT_EQ(restart->replayed.size(), 3u);
+}
+
 TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
     // Stamps to the hundredth, a fix a second, the boat at 3 m/s north, the receiver's speed
     // over ground beside each fix. Nothing from 3 s to 9 s; at 10 s the position of 2 s again
@@ -2214,5 +2241,41 @@ TEST(FixTiming, AfterASilenceTheTrackBeforeItHoldsAFixItCannotReachAsAGlitch) {
             }
         }
         EXPECT_GT(trueFixesAfter, 0);
+    }
+}
+
+TEST(FixTiming, WithoutTimesALinkHeldAFixBackNoLongerThanSinceTheLineReadBeforeIt) {
+    // The boat at 3 m/s north, a fix a second without times and too few for the receiver's
+    // period; then a fix 60 m east of the boat's way a second on. A link hands over at once
+    // all it holds: the fix before it was taken no earlier than the line read before it, and a
+    // boat goes 40 m/s at most over that time.
+    struct Case {
+        const char* what;
+        int depthMs; //!< a depth line read this often between the fixes (0: none)
+        bool jump;   //!< what the fix 60 m off is
+    };
+    const Case cases[] = {
+        {"a depth read 250 ms before the last fix: 1.4 s at most, no boat goes 60 m", 250, true},
+        {"nothing read between the fixes: the last may have been held a second, 2 s", 0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 2000; ms += 1000) {
+            if (c.depthMs > 0 && ms > 0)
+                for (int d = ms - 1000 + c.depthMs; d < ms; d += c.depthMs)
+                    timing.NoteLine(static_cast<uint32_t>(5000 + d));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+        }
+        if (c.depthMs > 0)
+            for (int d = 2000 + c.depthMs; d < 3000; d += c.depthMs)
+                timing.NoteLine(static_cast<uint32_t>(5000 + d));
+        const live::FixVerdict off =
+            timing.Take(TimedFix(lat(3000), 11.0 + 60.0 / eastDegree, 8000), -1);
+        EXPECT_EQ(off.jump, c.jump);
     }
 }

@@ -2154,7 +2154,7 @@ namespace {
 //! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
 //! fail, in the classes the README names, are left out until they pass.
 std::vector<uint32_t> CiSeeds() {
-    constexpr uint32_t kStillFailing[] = {37, 39, 112, 126, 178};
+    constexpr uint32_t kStillFailing[] = {37, 39, 112, 178};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
     for (uint32_t seed = 1; seed <= 200; ++seed)
