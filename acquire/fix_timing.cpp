@@ -361,8 +361,9 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
     return LongestBetween(from, to);
 }
 
-bool FixTiming::RunReaches(int k, const Seen& to) const {
+bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
     const Seen& from = m_held.refused[k].fix;
+    if (onlyAtTopSpeed) *onlyAtTopSpeed = false;
     if (const std::optional<double> runSpeed = HeldRunSpeed(k)) {
         // The run moves as its own fixes show: from its latest, no faster than its speed and
         // what a boat gathers since, and the receiver's scatter. From its position sent on
@@ -416,6 +417,7 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
     } else {
         // Nothing tells a speed: no faster than the top speed, nor than the run's last step
         // over the fastest receiver's period made it go.
+        if (onlyAtTopSpeed) *onlyAtTopSpeed = true;
         const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
         const std::optional<double> step = UnstampedRunStepSpeed(k, true);
         return BoatGoesIn(from, to, RunStepMs(from, to)) &&
@@ -430,7 +432,7 @@ bool FixTiming::RunReaches(int k, const Seen& to) const {
            fastest * seconds + kScatterMetres;
 }
 
-int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
+int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed) const {
     // The latest fix of each run refused since the last new fix, the latest run first: a chance
     // jump refused among a run's fixes is a run of its own, and hides no run.
     auto sameFix = [](const Seen& a, const Seen& b) {
@@ -449,7 +451,8 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur) const {
         int64_t since = AgeMs(latest, cur);
         if (since < 0 && latest.utcMs >= 0 && cur.utcMs >= 0)
             since = FixTimingTickInterval(latest.tick, cur.tick);
-        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) && RunReaches(k, cur))
+        if (since >= 0 && since < static_cast<int64_t>(kMaxFixGapMs) &&
+            RunReaches(k, cur, onlyAtTopSpeed))
             return k;
     }
     return -1;
@@ -1342,23 +1345,33 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     const FixTiming beforeThis = *this;
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
-    int runK = HeldRunGoingOnTo(cur);
+    bool runOnlyAtTopSpeed = false;
+    int runK = HeldRunGoingOnTo(cur, &runOnlyAtTopSpeed);
     if (runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK)) runK = -1;
+    auto gapTo = [&](const Seen& from) {
+        const int64_t byTime = AgeMs(from, cur);
+        const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
+        return byReads >= 0 && byReads < byTime ? byReads : byTime;
+    };
+    const bool pastGapRule = gapTo(m_track.previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
+                             AgeMs(m_track.alive, cur) >= static_cast<int64_t>(kMaxFixGapMs);
+    // Across a silence, a fix that joins a one-fix run only at the top speed (nothing of the
+    // run, which has no step of its own, nor of the track tells a speed that reaches it) tells
+    // nothing of the run's lasting: where the track reaches it, it is the track's, and the run
+    // was a glitch.
+    if (runK >= 0 && pastGapRule && runOnlyAtTopSpeed &&
+        m_held.refused[runK].run.tick == m_held.refused[runK].fix.tick &&
+        m_held.refused[runK].run.utcMs == m_held.refused[runK].fix.utcMs &&
+        TrackReaches(m_track.previous, cur))
+        runK = -1;
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the
         // run's first fix, as a run that outlasts a glitch does, however long ago that fix came
         // (each of the run's fixes came within the gap rule of the one before, and a run that
         // reaches past the gap rule outlasts a glitch).
-        auto gapTo = [&](const Seen& from) {
-            const int64_t byTime = AgeMs(from, cur);
-            const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
-            return byReads >= 0 && byReads < byTime ? byReads : byTime;
-        };
         const Seen runFrom = m_held.refused[runK].run;
         const int64_t sinceRun = AgeMs(runFrom, cur);
-        const bool pastGapRule = gapTo(m_track.previous) >= static_cast<int64_t>(kMaxFixGapMs) &&
-                                 AgeMs(m_track.alive, cur) >= static_cast<int64_t>(kMaxFixGapMs);
         // A silence says nothing of which is the boat's: a run younger than a glitch that the
         // track before the silence does not reach stays held past the gap rule, and a fix it
         // does not reach starts the track after the silence (the run was a glitch).

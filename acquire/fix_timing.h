@@ -278,14 +278,14 @@ private:
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
     //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
-    int HeldRunGoingOnTo(const Seen& cur) const;
+    int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr) const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
     //! the track's last speed (the step to its last fix where the velocity is not recent there)
     //! and what it gathered since, else the receiver's speed over ground (recent at `to`), or
-    //! kMaxBoatSpeed where nothing tells a speed.
-    bool RunReaches(int k, const Seen& to) const;
+    //! kMaxBoatSpeed where nothing tells a speed (then `onlyAtTopSpeed`, where given, is set).
+    bool RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed = nullptr) const;
     //! The longest time [ms] between a held run's fix `from` and `to`: where their times go on,
     //! their stamps' interval and the part of a second a stamp leaves open, whatever the reads
     //! (a link holding a line back gives the boat no more time); of one whole second, where the

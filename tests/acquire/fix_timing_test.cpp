@@ -2279,3 +2279,28 @@ TEST(FixTiming, WithoutTimesALinkHeldAFixBackNoLongerThanSinceTheLineReadBeforeI
         EXPECT_EQ(off.jump, c.jump);
     }
 }
+
+TEST(FixTiming, AFixJoiningAGlitchOnlyAtTheTopSpeedAcrossASilenceTellsNothingOfHowLongItLasted) {
+    // The boat at 2 m/s north, fixes without times read every 2 s; one fix 108 m east, refused
+    // as a jump, then the receiver silent until the boat's position comes again just under the
+    // gap rule after that glitch fix and past it after the track's last fix. The glitch fix
+    // and the boat's are joined only by the top speed (nothing of the one-fix run nor of the
+    // track makes a boat go that far): the run's lasting is not told by it, and the track,
+    // which reaches the boat's position, goes on there; the glitch never starts it.
+    auto lat = [](int ms) { return 57.0 + 2.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    const int reads[] = {0, 2150, 3980, 6210, 8022, 10200};
+    live::FixTiming timing;
+    for (int ms : reads) {
+        const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
+        EXPECT_FALSE(v.jump || v.repeat) << ms;
+    }
+    const live::FixVerdict glitch =
+        timing.Take(TimedFix(lat(12005), 11.0 + 108.0 / eastDegree, 5000 + 12005), -1);
+    EXPECT_TRUE(glitch.jump);
+    const live::FixVerdict back = timing.Take(TimedFix(lat(18003), 11.0, 5000 + 18003), -1);
+    EXPECT_FALSE(back.jump || back.repeat);
+    if (back.restartFrom) {
+        EXPECT_NEAR(back.restartFrom->lon, 11.0, 1e-9);
+    }
+}
