@@ -2025,6 +2025,23 @@ TEST(FixTiming, WithoutTimesOrAnySpeedATrackOrRunStepsNoFasterThanItsLastStepOve
     }
 }
 
+//! A fix stamped to the whole second at `ms` (read at tick 5000 + `ms`) at latitude `lat`, 11 deg
+//! east, or `metresEast` east of that where it lies in a glitch: a glitch's fix is refused (a
+//! jump or a repeat, starting no track), any other is the track's.
+void ExpectWholeSecondFixJudged(live::FixTiming& timing, int ms, double lat, bool glitch,
+                                double metresEast) {
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    const live::FixVerdict v =
+        timing.Take(TimedFix(lat, 11.0 + (glitch ? metresEast / eastDegree : 0.0), 5000 + ms),
+                    kNoon + ms / 1000 * 1000);
+    if (glitch) {
+        EXPECT_TRUE(v.jump || v.repeat) << ms;
+        EXPECT_FALSE(v.restartFrom) << ms;
+    } else {
+        EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+    }
+}
+
 TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
     // Stamps to the whole second, the boat at 3 m/s north. A glitch shorter than kGlitchMs (70 m
     // east, moving with the boat or fixed where it began) whose first fix lies late in its second
@@ -2042,23 +2059,14 @@ TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
         {"five a second, 5 s over six seconds' stamps, fixed", 200, 23600, 28600, false},
         {"four a second, 4.75 s over six seconds' stamps, moving", 250, 18750, 23500, true},
     };
-    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
     auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
         for (int ms = 0; ms <= c.toMs + 3000; ms += c.stepMs) {
             const bool glitch = ms >= c.fromMs && ms < c.toMs;
-            const int at = glitch && !c.moving ? c.fromMs : ms;
-            const live::FixVerdict v = timing.Take(
-                TimedFix(lat(at), 11.0 + (glitch ? 70.0 / eastDegree : 0.0), 5000 + ms),
-                kNoon + ms / 1000 * 1000);
-            if (glitch) {
-                EXPECT_TRUE(v.jump || v.repeat) << ms;
-                EXPECT_FALSE(v.restartFrom) << ms;
-            } else {
-                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
-            }
+            ExpectWholeSecondFixJudged(timing, ms, lat(glitch && !c.moving ? c.fromMs : ms), glitch,
+                                       70.0);
         }
     }
 }
@@ -2079,22 +2087,13 @@ TEST(FixTiming, AFixOfTheHeldRunsSecondLiesNoFurtherOnThanThePeriodsItsSecondHas
         {"five a second", 200, 22200, 25200},
         {"four a second", 250, 22250, 25250},
     };
-    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
     auto lat = [](int ms) { return 57.0 + 3.9 * ms / 1000.0 / kMetresPerDegree; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
         for (int ms = 0; ms <= c.toMs + 2000; ms += c.stepMs) {
             const bool glitch = ms >= c.fromMs && ms < c.toMs;
-            const live::FixVerdict v = timing.Take(
-                TimedFix(lat(ms), 11.0 + (glitch ? 18.0 / eastDegree : 0.0), 5000 + ms),
-                kNoon + ms / 1000 * 1000);
-            if (glitch) {
-                EXPECT_TRUE(v.jump || v.repeat) << ms;
-                EXPECT_FALSE(v.restartFrom) << ms;
-            } else {
-                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
-            }
+            ExpectWholeSecondFixJudged(timing, ms, lat(ms), glitch, 18.0);
         }
     }
 }
@@ -2105,7 +2104,6 @@ TEST(FixTiming, AHeldRunIsHeldToTheStepToTheTracksLastFixWhereTheVelocityIsOld) 
     // second times a velocity any more. A glitch 52 m east, fixed, from 7.6 s for 1.4 s: the
     // boat gathers speed from its last steps, not from the velocity of 5 s before, and the
     // receiver back on the track is the track's, not the glitch going on.
-    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
     auto lat = [](int ms) {
         const double metres = ms <= 3000 ? 3.0 * ms / 1000.0 : 9.0 + 0.05 * (ms - 3000) / 1000.0;
         return 57.0 + metres / kMetresPerDegree;
@@ -2115,16 +2113,7 @@ TEST(FixTiming, AHeldRunIsHeldToTheStepToTheTracksLastFixWhereTheVelocityIsOld) 
     for (int ms = 0; ms <= 11000; ms += 100) {
         if (ms > 3000 && ms % 1000 == 500) continue; // lost
         const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
-        const live::FixVerdict v = timing.Take(
-            TimedFix(lat(glitch ? kGlitchFrom : ms), 11.0 + (glitch ? 52.0 / eastDegree : 0.0),
-                     5000 + ms),
-            kNoon + ms / 1000 * 1000);
-        if (glitch) {
-            EXPECT_TRUE(v.jump || v.repeat) << ms;
-            EXPECT_FALSE(v.restartFrom) << ms;
-        } else {
-            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
-        }
+        ExpectWholeSecondFixJudged(timing, ms, lat(glitch ? kGlitchFrom : ms), glitch, 52.0);
     }
 }
 
@@ -2145,22 +2134,13 @@ TEST(FixTiming, AHeldRunsSpeedIsTakenOverTheLeastTimeTheReceiversPeriodsLeave) {
         {"five a second, 3 s, 34 m", 200, 27000, 30000, 34.0},
         {"two a second, 3 s, 30 m", 500, 27000, 30000, 30.0},
     };
-    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
     auto lat = [](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
         for (int ms = 0; ms <= c.toMs + 2000; ms += c.stepMs) {
             const bool glitch = ms >= c.fromMs && ms < c.toMs;
-            const live::FixVerdict v = timing.Take(
-                TimedFix(lat(ms), 11.0 + (glitch ? c.metres / eastDegree : 0.0), 5000 + ms),
-                kNoon + ms / 1000 * 1000);
-            if (glitch) {
-                EXPECT_TRUE(v.jump || v.repeat) << ms;
-                EXPECT_FALSE(v.restartFrom) << ms;
-            } else {
-                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
-            }
+            ExpectWholeSecondFixJudged(timing, ms, lat(ms), glitch, c.metres);
         }
     }
 }
@@ -2172,21 +2152,12 @@ TEST(FixTiming, AnOlderFixSentAgainNearTheLastInsideAGlitchSpendsNoHeldRun) {
     // That is no jitter of the last position (the boat lies still there): the glitch's run
     // stays held, its later fixes are none of the track's, and the receiver back on the boat's
     // way at 6.6 s is the track's.
-    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
     auto lat = [](int ms) { return 57.0 + 2.4 * ms / 1000.0 / kMetresPerDegree; };
     constexpr int kGlitchFrom = 4000, kGlitchTo = 6600;
     live::FixTiming timing;
     for (int ms = 0; ms <= 9000; ms += 200) {
         const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
-        const live::FixVerdict v = timing.Take(
-            TimedFix(lat(ms), 11.0 + (glitch ? 25.0 / eastDegree : 0.0), 5000 + ms),
-            kNoon + ms / 1000 * 1000);
-        if (glitch) {
-            EXPECT_TRUE(v.jump || v.repeat) << ms;
-            EXPECT_FALSE(v.restartFrom) << ms;
-        } else {
-            EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
-        }
+        ExpectWholeSecondFixJudged(timing, ms, lat(ms), glitch, 25.0);
         if (ms == 6000) {
             const CKvrData older = TimedFix(lat(3600), 11.0, 5000 + ms + 10);
             EXPECT_TRUE(timing.Take(older, kNoon + 6000).repeat);
