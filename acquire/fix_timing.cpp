@@ -210,7 +210,7 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // read right after the line before it came in a burst: the link held it back, and its read
     // gives the boat no more time than its stamp.
     const int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) +
-                             (StampsExact() ? kFineStampMs : 1000);
+                             StampOpenMs();
     const bool toHeldBack = m_reads.lineInBurst && to.tick == m_reads.lineTick;
     const int64_t byReads = stampMs > 0 && toHeldBack ? 0 : readMs;
     // A whole-second receiver whose seconds hold as many fixes each takes them a period apart
@@ -243,41 +243,83 @@ std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to, bool anyReceiv
     return m_track.movedIntoMetres / period + kGatherMps2 * period * kPairMiddleShare;
 }
 
+std::optional<double> FixTiming::ReachFrom(const Seen& from, const Seen& to, double seconds,
+                                          double gatheredSeconds, bool anyReceiversPeriod) const {
+    // What tells how fast the boat went at the track's fix `from`, each a speed it went no
+    // faster than there and how long before it gathered since; the least reach of them holds.
+    const bool atPrevious =
+        from.tick == m_track.previous.tick && from.utcMs == m_track.previous.utcMs;
+    auto ground = [&](const std::optional<GroundSpeedSeen>& g) -> std::optional<SpeedBound> {
+        if (!g || !g->valid) return std::nullopt;
+        return SpeedBound{g->mps, 0, RoundingMetres(to)};
+    };
+    auto step = [](const std::optional<double>& mps) -> std::optional<SpeedBound> {
+        if (!mps) return std::nullopt;
+        return SpeedBound{*mps, 0, 0.0};
+    };
+    const std::optional<SpeedBound> told[] = {
+        // The velocity, the mean over its pair: the boat's at the pair's middle, gathering since.
+        VelocityAsBoundAt(from),
+        // The receiver's own speed over ground, recent at `to` or read beside the track's last
+        // fix (a glitch moves the position, not the Doppler speed).
+        ground(GroundSpeedAt(to)),
+        ground(atPrevious ? std::optional<GroundSpeedSeen>(m_track.groundAtPrevious) : std::nullopt),
+        // The step to `from` over the receiver's period whole seconds told.
+        step(m_track.stepSpeedMps >= 0.0 && m_track.stepAt.tick == from.tick &&
+                     m_track.stepAt.utcMs == from.utcMs
+                 ? std::optional<double>(m_track.stepSpeedMps)
+                 : std::nullopt),
+        // Without times, the step to the last fix over the receiver's period.
+        step(atPrevious ? StepSpeedAtTrack(to, anyReceiversPeriod) : std::nullopt),
+        // With times, the step to the last fix over the least and the most time its stamps leave.
+        step(atPrevious ? StampedStepSpeedAtTrack() : std::nullopt),
+    };
+    std::optional<double> reach;
+    for (const std::optional<SpeedBound>& speed : told)
+        if (speed) {
+            const double metres = speed->ReachMetres(seconds, gatheredSeconds);
+            reach = reach ? std::min(*reach, metres) : metres;
+        }
+    return reach;
+}
+
+std::optional<FixTiming::SpeedBound> FixTiming::VelocityAsBoundAt(const Seen& at) const {
+    const int64_t since = AgeMs(m_track.velocityAt, at);
+    if (!m_track.haveVelocity || since < 0) return std::nullopt;
+    return SpeedBound{std::hypot(m_track.velocity.east, m_track.velocity.north),
+                      since + PairMiddleMs(m_track.velocitySpanMs), 0.0};
+}
+
+std::optional<double> FixTiming::StampedStepSpeedAtTrack() const {
+    // The track's last step, taken over no less time than its stamps leave (and no more than a
+    // fix step), the boat gathering over half of it.
+    const Seen& before = m_track.movedFrom;
+    const Seen& last = m_track.previous;
+    if (m_track.movedIntoMetres <= 0.0 || before.utcMs < 0 || last.utcMs < 0) return std::nullopt;
+    const int64_t stampMs = FixTimingStampInterval(before.utcMs, last.utcMs);
+    const int64_t open = StampOpenMs();
+    if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return std::nullopt;
+    auto fastestOver = [&](int64_t ms) {
+        const double s = static_cast<double>(ms) / 1000.0;
+        return m_track.movedIntoMetres / s + kGatherMps2 * s * kPairMiddleShare;
+    };
+    return std::max(fastestOver(stampMs - open), fastestOver(stampMs + open));
+}
+
+double FixTiming::SpeedBound::ReachMetres(double seconds, double gatheredSeconds) const {
+    // From `mps`, gathering for `gatheredSeconds` before and evenly over `seconds`.
+    return (mps + kGatherMps2 * (static_cast<double>(gatheredMs) / 1000.0 + gatheredSeconds)) *
+               seconds +
+           kGatherMps2 * seconds * seconds * kEvenGatherWayShare + kScatterMetres + rounding;
+}
+
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
-    double speed = 0.0;
-    double rounding = 0.0;
-    if (VelocityRecentAt(from)) {
-        // The last velocity is the mean over its pair: by the pair's end, and since, the boat
-        // may have gathered speed.
-        const double gathering = static_cast<double>(AgeMs(m_track.velocityAt, from) +
-                                                     PairMiddleMs(m_track.velocitySpanMs)) /
-                                 1000.0;
-        speed = std::hypot(m_track.velocity.east, m_track.velocity.north) + kGatherMps2 * gathering;
-    } else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
-        // No speed of the track's own: the receiver's speed over ground, recent, is the boat's.
-        speed = ground->mps;
-        rounding = RoundingMetres(to);
-    } else if (from.tick == m_track.previous.tick && from.utcMs == m_track.previous.utcMs &&
-               m_track.groundAtPrevious.valid) {
-        // Or its speed over ground at the track's last fix: from there the boat goes no faster
-        // than that and what it gathers since.
-        speed = m_track.groundAtPrevious.mps;
-        rounding = RoundingMetres(to);
-    } else if (m_track.stepSpeedMps >= 0.0 && m_track.stepAt.tick == from.tick &&
-               m_track.stepAt.utcMs == from.utcMs) {
-        speed = m_track.stepSpeedMps; // no faster than the step to it made
-    } else if (const std::optional<double> step =
-                   from.tick == m_track.previous.tick ? StepSpeedAtTrack(to, true)
-                                                      : std::nullopt) {
-        speed = *step; // without times, the step to it over the receiver's period
-    } else {
-        return true;
-    }
-    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    const double reach = speed * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
-                         kScatterMetres + rounding;
-    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
-           reach;
+    const std::optional<double> reach =
+        ReachFrom(from, to, static_cast<double>(LongestBetween(from, to)) / 1000.0, 0.0, true);
+    // Nothing tells a speed: BoatReaches holds it to the top speed.
+    return !reach ||
+           FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
+               *reach;
 }
 
 std::optional<double> FixTiming::HeldRunSpeed(int k) const {
@@ -341,7 +383,7 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
     // that does not go on (a clock stepped back, a second's fixes) leaves it to the reads.
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
+        if (stampMs > 0) return stampMs + StampOpenMs();
         // One whole second's time: a receiver whose seconds hold as many fixes each takes them a
         // period apart from the second's start (as LongestBetween holds the track's), so `to`
         // lies no further on than the periods `from`'s second has left after it, `from` the
@@ -372,64 +414,25 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
         // positions, its first by a jump off the track).
         const Refused& latest = m_held.refused[k];
         const Seen& last = latest.lines >= kMovedIntoRestLines ? latest.last : latest.fix;
-        const double seconds = static_cast<double>(RunStepMs(last, to)) / 1000.0;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
                                FixTimingPoint(to.lat, to.lon)) <=
-               *runSpeed * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
-                   kScatterMetres;
+               SpeedBound{*runSpeed, 0, 0.0}.ReachMetres(
+                   static_cast<double>(RunStepMs(last, to)) / 1000.0);
     }
-    // No faster than the track's last speed (or the step to its last fix) and what the boat
-    // gathered since.
-    const bool stepAtTrack = m_track.stepSpeedMps >= 0.0 &&
-                             m_track.stepAt.tick == m_track.previous.tick &&
-                             m_track.stepAt.utcMs == m_track.previous.utcMs;
-    const int64_t sinceSpeed = AgeMs(m_track.velocityAt, to);
-    const int64_t sinceStep = AgeMs(m_track.stepAt, to);
-    // Without times, where the track's last speed is not recent at its last fix: no faster
-    // than the track's last step over the receiver's period made it go.
-    const std::optional<double> unstampedStep =
-        VelocityRecentAt(m_track.previous) ? std::nullopt : StepSpeedAtTrack(to);
-    const int64_t sinceTrack = FixTimingTickInterval(m_track.previous.tick, to.tick);
-    // A step to the track's last fix bounds the boat there better than a velocity no longer
-    // recent at it: the boat gathers from the later.
-    const bool velocityRecent = VelocityRecentAt(m_track.previous);
-    double fastest = 0.0;
-    if (unstampedStep && sinceTrack >= 0)
-        fastest = *unstampedStep + kGatherMps2 * static_cast<double>(sinceTrack) / 1000.0;
-    else if (!velocityRecent && stepAtTrack && sinceStep >= 0)
-        fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
-    else if (m_track.haveVelocity && sinceSpeed >= 0)
-        fastest = std::hypot(m_track.velocity.east, m_track.velocity.north) +
-                  kGatherMps2 *
-                      static_cast<double>(sinceSpeed + PairMiddleMs(m_track.velocitySpanMs)) /
-                      1000.0;
-    else if (stepAtTrack && sinceStep >= 0)
-        fastest = m_track.stepSpeedMps + kGatherMps2 * static_cast<double>(sinceStep) / 1000.0;
-    else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
-        // No speed of the run's nor of the track's: the receiver's own speed over ground,
-        // recent, is the boat's (a glitch moves the position, not the Doppler speed), as the
-        // track's reach takes it.
-        const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
-        return FixTimingMetres(FixTimingPoint(from.lat, from.lon),
-                               FixTimingPoint(to.lat, to.lon)) <=
-               ground->mps * seconds + kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
-                   kScatterMetres + RoundingMetres(to);
-    } else {
-        // Nothing tells a speed: no faster than the top speed, nor than the run's last step
-        // over the fastest receiver's period made it go.
-        if (onlyAtTopSpeed) *onlyAtTopSpeed = true;
-        const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
-        const std::optional<double> step = UnstampedRunStepSpeed(k, true);
-        return BoatGoesIn(from, to, RunStepMs(from, to)) &&
-               (!step || FixTimingMetres(FixTimingPoint(from.lat, from.lon),
-                                         FixTimingPoint(to.lat, to.lon)) <=
-                             *step * seconds +
-                                 kGatherMps2 * seconds * seconds * kEvenGatherWayShare +
-                                 kScatterMetres);
-    }
+    // No faster than the track's speed at its last fix and what the boat gathered since.
     const double seconds = static_cast<double>(RunStepMs(from, to)) / 1000.0;
-    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
-           fastest * seconds + kScatterMetres;
+    const double metres =
+        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
+    const int64_t sinceTrack = std::max<int64_t>(AgeMs(m_track.previous, from), 0);
+    if (const std::optional<double> reach = ReachFrom(
+            m_track.previous, to, seconds, static_cast<double>(sinceTrack) / 1000.0, false))
+        return metres <= *reach;
+    // Nothing tells a speed: no faster than the top speed, nor than the run's last step over
+    // the fastest receiver's period made it go.
+    if (onlyAtTopSpeed) *onlyAtTopSpeed = true;
+    const std::optional<double> step = UnstampedRunStepSpeed(k, true);
+    return BoatGoesIn(from, to, RunStepMs(from, to)) &&
+           (!step || metres <= SpeedBound{*step, 0, 0.0}.ReachMetres(seconds));
 }
 
 int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed) const {
@@ -524,35 +527,14 @@ bool FixTiming::RunHeldOffStart(int k) const {
 
 FixTiming::Told FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     // A stall looks like a rest until it ends: the track goes on from the fix before it.
-    const Track& track = m_held.beforeRest ? m_held.beforeRest->m_track : m_track;
-    if (!track.havePrevious) return Told::Unknown;
-    const Seen& from = track.previous;
-    double speed = 0.0;
-    if (track.haveVelocity) {
-        speed = std::hypot(track.velocity.east, track.velocity.north);
-    } else if (track.groundAtPrevious.valid) {
-        speed = track.groundAtPrevious.mps; // the receiver's speed over ground at that fix
-    } else if (track.stepSpeedMps >= 0.0 && track.stepAt.tick == from.tick &&
-               track.stepAt.utcMs == from.utcMs) {
-        speed = track.stepSpeedMps;
-    } else {
-        // No speed: the track's last step, taken over no less time than its stamps leave
-        // (and no more than a fix step), and what the boat gathered over it.
-        const Seen& before = track.movedFrom;
-        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0)
-            return Told::Unknown;
-        const int64_t stampMs = FixTimingStampInterval(before.utcMs, from.utcMs);
-        const int64_t open = StampsExact() ? kFineStampMs : 1000;
-        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return Told::Unknown;
-        auto fastestBy = [&](double s) { return track.movedIntoMetres / s + kGatherMps2 * s / 2.0; };
-        speed = std::max(fastestBy(static_cast<double>(stampMs - open) / 1000.0),
-                         fastestBy(static_cast<double>(stampMs + open) / 1000.0));
-    }
     const FixTiming& timing = m_held.beforeRest ? *m_held.beforeRest : *this;
-    const double seconds = static_cast<double>(timing.LongestBetween(from, to)) / 1000.0;
-    const double reach = speed * seconds + kGatherMps2 * seconds * seconds / 2.0 + kScatterMetres;
+    if (!timing.m_track.havePrevious) return Told::Unknown;
+    const Seen& from = timing.m_track.previous;
+    const std::optional<double> reach = timing.ReachFrom(
+        from, to, static_cast<double>(timing.LongestBetween(from, to)) / 1000.0, 0.0, false);
+    if (!reach) return Told::Unknown;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
-                   reach
+                   *reach
                ? Told::Yes
                : Told::No;
 }

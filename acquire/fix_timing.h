@@ -117,6 +117,8 @@ public:
     //! The link's stamps tell when each fix was taken: they carry fractions of a second, or no
     //! two fixes so far shared one (a receiver sending one fix a second).
     bool StampsExact() const { return m_seconds.fineStamps || !m_seconds.sharedStamp; }
+    //! How much of a second a stamp leaves open [ms]: a tenth where StampsExact, else the second.
+    int64_t StampOpenMs() const { return StampsExact() ? kFineStampMs : 1000; }
     //! The last new fix was read as late after its stamp as the link reads any fix (its least,
     //! over enough of them): on time.
     bool LastReadOnTime() const { return m_reads.lastReadOnTime; }
@@ -262,13 +264,32 @@ private:
     //! alone where `to`, the line just read, came in a burst: the link held it back); without
     //! times, at least kLongestFixStepMs.
     int64_t LongestBetween(const Seen& from, const Seen& to) const;
-    //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no
-    //! further than that speed, what it gathers (kGatherMps2) and the receiver's scatter take it
-    //! in the longest time between them; else, where the receiver's speed over ground is recent
-    //! at `to` (or was read beside the track's last fix `from`), no further than that speed and
-    //! what the boat gathers take it; else no further than the track's last step over the
-    //! receiver's period (StepSpeedAtTrack) takes it; else true (BoatReaches holds it to the
-    //! top speed).
+    //! How fast the boat may go on from a fix: `mps`, and what it gathered (kGatherMps2) for
+    //! `gatheredMs` before; the receiver's positions' rounding where the speed is the receiver's own.
+    struct SpeedBound {
+        double mps = 0.0;
+        int64_t gatheredMs = 0;
+        double rounding = 0.0;
+        //! How far [m] the boat goes in `seconds`, gathering for `gatheredSeconds` more before
+        //! and evenly over them, and the receiver's scatter.
+        double ReachMetres(double seconds, double gatheredSeconds = 0.0) const;
+    };
+    //! How far [m] the boat goes from the track's fix `from` in `seconds`, `gatheredSeconds`
+    //! after it: the least reach of what tells its speed there (each a speed it went no faster
+    //! than): the velocity, gathering since its pair's middle; the receiver's speed over ground,
+    //! recent at `to` or read beside the track's last fix; the step to `from` over the receiver's
+    //! period whole seconds told; without times the step to the last fix over the receiver's
+    //! period (StepSpeedAtTrack; over the fastest receiver's only where `anyReceiversPeriod`);
+    //! with times over the least and the most time its stamps leave. None where nothing tells.
+    std::optional<double> ReachFrom(const Seen& from, const Seen& to, double seconds,
+                                    double gatheredSeconds, bool anyReceiversPeriod) const;
+    //! The track's velocity as a speed the boat went no faster than at `at`; none before it.
+    std::optional<SpeedBound> VelocityAsBoundAt(const Seen& at) const;
+    //! The track's last step over the least and the most time its stamps leave [m/s].
+    std::optional<double> StampedStepSpeedAtTrack() const;
+    //! The boat reaches `to` from the track's fix `from`: no further than its speed there
+    //! (ReachFrom) takes it over the longest time between them; true where nothing tells a speed
+    //! (BoatReaches holds it to the top speed).
     bool TrackReaches(const Seen& from, const Seen& to) const;
     //! Without times, the fastest the boat goes by the track's last fix (see
     //! m_receiver.evenPeriodMs): its last step over the receiver's period, gathering over half of
@@ -282,8 +303,7 @@ private:
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
-    //! the track's last speed (the step to its last fix where the velocity is not recent there)
-    //! and what it gathered since, else the receiver's speed over ground (recent at `to`), or
+    //! the track's at its last fix (ReachFrom, not over the fastest receiver's period) and what the boat gathered since, or
     //! kMaxBoatSpeed where nothing tells a speed (then `onlyAtTopSpeed`, where given, is set).
     bool RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed = nullptr) const;
     //! The longest time [ms] between a held run's fix `from` and `to`: where their times go on,
@@ -315,9 +335,9 @@ private:
     //! confirmed track: the track before the silence reaches the start and not the run.
     bool RunHeldOffStart(int k) const;
     //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
-    //! at rest since: a stall looks like one), at its last speed (else the step to it over the
-    //! least time its stamps leave) and what a boat gathers over the time between, the boat
-    //! reaches `to`. Unknown where nothing tells the track's speed.
+    //! at rest since: a stall looks like one), at its speed there (ReachFrom, not over the
+    //! fastest receiver's period), the boat reaches
+    //! `to`. Unknown where nothing tells the track's speed.
     enum class Told { No, Yes, Unknown };
     Told TrackBeforeSilenceReaches(const Seen& to) const;
     //! A held run of two fixes or more (each reached from the one before as a boat moves) has

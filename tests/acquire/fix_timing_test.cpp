@@ -2275,3 +2275,43 @@ TEST(FixTiming, AFixJoiningAGlitchOnlyAtTheTopSpeedAcrossASilenceTellsNothingOfH
         EXPECT_NEAR(back.restartFrom->lon, 11.0, 1e-9);
     }
 }
+
+TEST(FixTiming, EveryKnownSpeedBoundsTheBoatAndTheLeastReachHolds) {
+    // The boat at 2 m/s north, one fix a second with times. A fix lost leaves a pair of 3 s,
+    // whose velocity, a mean over the gap, is not recent at its fix; the boat went no faster at
+    // its end than that mean and what it gathered since the pair's middle: a fix 30 m east a
+    // second on is a jump (the top speed alone would reach it), the boat's own position is the
+    // track's. Without the gap, the receiver's own speed over ground read beside each fix bounds
+    // the boat tighter than the last pair's mean and what the boat gathered over half of it: a
+    // fix 7.5 m east is a jump by it, and within the velocity's reach without it.
+    auto lat = [](int ms) { return 57.0 + 2.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    struct Case {
+        const char* what;
+        bool fixLost, groundSpeed;
+        double eastMetres;
+        bool jump;
+    } const cases[] = {
+        {"30 m east after the gap's velocity", true, false, 30.0, true},
+        {"the boat's way after the gap's velocity", true, false, 0.0, false},
+        {"7.5 m east beside the speed over ground", false, true, 7.5, true},
+        {"7.5 m east without it", false, false, 7.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto groundSpeed = [&](int ms) {
+            if (c.groundSpeed) timing.NoteGroundSpeed(2.0, 0.0, 5000 + ms - 20, kNoon + ms);
+        };
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            if (c.fixLost && (ms == 4000 || ms == 5000)) continue;
+            groundSpeed(ms);
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), kNoon + ms);
+            ASSERT_FALSE(v.jump || v.repeat) << ms;
+        }
+        groundSpeed(7000);
+        const live::FixVerdict next = timing.Take(
+            TimedFix(lat(7000), 11.0 + c.eastMetres / eastDegree, 5000 + 7000), kNoon + 7000);
+        EXPECT_EQ(next.jump, c.jump);
+    }
+}
