@@ -209,8 +209,12 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // time sent for two by a clock stepped back; a time going back shows in the reads. A fix
     // read right after the line before it came in a burst: the link held it back, and its read
     // gives the boat no more time than its stamp.
-    const int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) +
-                             (StampsExact() ? kFineStampMs : 1000);
+    int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) +
+                       (StampsExact() ? kFineStampMs : 1000);
+    // What a stamp leaves open the reads close: a link hands over at once all it holds, so
+    // `from` was sent after the line read before its burst was read, and `to` before its read.
+    if (from.heldUpToMs >= 0)
+        byStamps = std::min(byStamps, readMs + from.heldUpToMs + kReadsAgreeMs);
     const bool toHeldBack = m_reads.lineInBurst && to.tick == m_reads.lineTick;
     const int64_t byReads = stampMs > 0 && toHeldBack ? 0 : readMs;
     // A whole-second receiver whose seconds hold as many fixes each takes them a period apart

@@ -259,8 +259,9 @@ private:
     static int64_t UnstampedLongestMs(const Seen& from, const Seen& to);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
-    //! alone where `to`, the line just read, came in a burst: the link held it back); without
-    //! times, at least kLongestFixStepMs.
+    //! alone where `to`, the line just read, came in a burst: the link held it back), that part
+    //! no longer than the reads and the time the link may have held `from` back leave
+    //! (Seen::heldUpToMs); without times, at least kLongestFixStepMs.
     int64_t LongestBetween(const Seen& from, const Seen& to) const;
     //! The boat reaches `to` from the track's fix `from`: where its speed is recent there, no
     //! further than that speed, what it gathers (kGatherMps2) and the receiver's scatter take it

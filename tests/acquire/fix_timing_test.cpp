@@ -2275,3 +2275,40 @@ TEST(FixTiming, AFixJoiningAGlitchOnlyAtTheTopSpeedAcrossASilenceTellsNothingOfH
         EXPECT_NEAR(back.restartFrom->lon, 11.0, 1e-9);
     }
 }
+
+TEST(FixTiming, TheReadsCloseTheSecondAWholeSecondStampLeavesOpenAfterAShortSilence) {
+    // The boat at 3 m/s north, five fixes a second stamped to the whole second and read on
+    // time, each second's first after a lost sentence: nothing times a pair, and each second's
+    // stamp leaves its fix anywhere in it. The receiver falls silent after the fix of 2.8 s and
+    // comes back with a fix read some time later. A link hands over at once all it holds: the
+    // fix of 2.8 s was sent after the fix read before it, the next taken before its own read,
+    // so the reads bound the time between them, whatever second their stamps leave open.
+    struct Case {
+        const char* what;
+        int backMs;        //!< when the receiver's next fix is taken and read
+        double eastMetres; //!< how far east of the boat's way it lies
+        bool jump;
+    };
+    const Case cases[] = {
+        {"read 1.4 s on: a fix 20 m east of the boat's way is no move of it (a glitch)", 4200, 20.0,
+         true},
+        {"read 1.4 s on: the boat's own position", 4200, 0.0, false},
+        {"read 2.4 s on: the reads leave the boat time to reach 20 m east", 5200, 20.0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 2800; ms += 200) {
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms),
+                                                   kNoon + ms / 1000 * 1000, ms % 1000 == 0);
+            EXPECT_FALSE(v.jump || v.repeat || v.velocity) << ms;
+        }
+        const live::FixVerdict back =
+            timing.Take(TimedFix(lat(c.backMs), 11.0 + c.eastMetres / eastDegree, 5000 + c.backMs),
+                        kNoon + c.backMs / 1000 * 1000);
+        EXPECT_EQ(back.jump, c.jump);
+        EXPECT_FALSE(back.repeat || back.longGap);
+    }
+}
