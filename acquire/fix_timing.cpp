@@ -172,9 +172,14 @@ int64_t FixTiming::UnstampedLongestMs(const Seen& from, const Seen& to) {
 bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
     int64_t longestMs = UnstampedLongestMs(from, to);
     if (from.utcMs >= 0 && to.utcMs >= 0) {
-        longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
+        const int64_t readMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), 0);
+        int64_t byStamps = kLongestFixStepMs;
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) longestMs = std::max<int64_t>(longestMs, stampMs + 1000);
+        if (stampMs > 0) byStamps = std::max<int64_t>(byStamps, stampMs + 1000);
+        // The reads close what the stamps leave open, as without stamps (UnstampedLongestMs).
+        if (from.heldUpToMs >= 0)
+            byStamps = std::min(byStamps, readMs + from.heldUpToMs + kReadsAgreeMs);
+        longestMs = std::max(readMs, byStamps);
     }
     return BoatGoesIn(from, to, longestMs);
 }

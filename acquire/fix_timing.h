@@ -250,8 +250,9 @@ private:
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
     //! A boat can go from `from` to `to` in the longest time that may lie between them: their
-    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest; without
-    //! times UnstampedLongestMs.
+    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest, the last
+    //! two no longer than the reads and the time the link may have held `from` back leave
+    //! (Seen::heldUpToMs); without times UnstampedLongestMs.
     static bool BoatReaches(const Seen& from, const Seen& to);
     //! The longest time that may lie between two fixes without times, `from` read first: their
     //! reads' interval and as long as the link may have held `from` back (Seen::heldUpToMs, and

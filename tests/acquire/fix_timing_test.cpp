@@ -2312,3 +2312,33 @@ TEST(FixTiming, TheReadsCloseTheSecondAWholeSecondStampLeavesOpenAfterAShortSile
         EXPECT_FALSE(back.repeat || back.longGap);
     }
 }
+
+TEST(FixTiming, AtATrackStartTheReadsBoundHowFarTheTopSpeedTakesTheBoatUnderOneWholeSecond) {
+    // A link's first fix, whole-second stamps, nothing known of the boat's speed: the next fix,
+    // of the same second and read 113 ms later, is held to the top speed over the longest time
+    // between the two. One time at two positions may be a second's time sent for two (a clock
+    // stepped back), but a link hands over at once all it holds: where a line was read before
+    // the first fix, that fix was sent after it, and the reads bound the time.
+    struct Case {
+        const char* what;
+        int lineBeforeMs;  //!< a depth line read this long before the first fix (0: none)
+        double eastMetres; //!< how far east the next fix lies
+        bool jump;
+    };
+    const Case cases[] = {
+        {"a line read 490 ms before: 0.75 s at most, no boat goes 51 m", 490, 51.0, true},
+        {"a line read 490 ms before: a boat at top speed goes 20 m", 490, 20.0, false},
+        {"nothing read before: the first fix may have been held back, 2 s", 0, 51.0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        if (c.lineBeforeMs > 0) timing.NoteLine(static_cast<uint32_t>(5000 - c.lineBeforeMs));
+        EXPECT_TRUE(timing.Take(TimedFix(57.0, 11.0, 5000), kNoon).first);
+        const live::FixVerdict next =
+            timing.Take(TimedFix(57.0, 11.0 + c.eastMetres / eastDegree, 5113), kNoon);
+        EXPECT_EQ(next.jump, c.jump);
+        EXPECT_FALSE(next.repeat || next.longGap);
+    }
+}
