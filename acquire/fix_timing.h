@@ -258,6 +258,10 @@ private:
     //! reads' interval and as long as the link may have held `from` back (Seen::heldUpToMs, and
     //! kReadsAgreeMs), no longer than kLongestFixStepMs where their reads are closer.
     static int64_t UnstampedLongestMs(const Seen& from, const Seen& to);
+    //! The longest time [ms] from `from` to a line read `readMs` after it, by the reads: that,
+    //! and as long as the link may have held `from` back (Seen::heldUpToMs, and kReadsAgreeMs);
+    //! -1 where that is not known.
+    static int64_t ReadsLongestMs(const Seen& from, int64_t readMs);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
     //! alone where `to`, the line just read, came in a burst: the link held it back), that part
