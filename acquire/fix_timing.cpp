@@ -163,18 +163,27 @@ bool FixTiming::BoatGoesIn(const Seen& from, const Seen& to, int64_t ms) {
 int64_t FixTiming::UnstampedLongestMs(const Seen& from, const Seen& to) {
     const int64_t readMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), 0);
     const int64_t slowest = std::max(readMs, kLongestFixStepMs);
+    const int64_t byReads = ReadsLongestMs(from, readMs);
+    return byReads < 0 ? slowest : std::min(slowest, byReads);
+}
+
+int64_t FixTiming::ReadsLongestMs(const Seen& from, int64_t readMs) {
     // A link hands over at once all it holds: `from` was taken no earlier than the link may
-    // have held it back (its reads, and the reads' tolerance).
-    if (from.heldUpToMs < 0) return slowest;
-    return std::min(slowest, readMs + from.heldUpToMs + kReadsAgreeMs);
+    // have held it back (its reads, and the reads' tolerance), the line after it before its read.
+    return from.heldUpToMs < 0 ? -1 : readMs + from.heldUpToMs + kReadsAgreeMs;
 }
 
 bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
     int64_t longestMs = UnstampedLongestMs(from, to);
     if (from.utcMs >= 0 && to.utcMs >= 0) {
-        longestMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), kLongestFixStepMs);
+        const int64_t readMs = std::max<int64_t>(FixTimingTickInterval(from.tick, to.tick), 0);
+        int64_t byStamps = kLongestFixStepMs;
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) longestMs = std::max<int64_t>(longestMs, stampMs + 1000);
+        if (stampMs > 0) byStamps = std::max<int64_t>(byStamps, stampMs + 1000);
+        // The reads close what the stamps leave open, as without stamps.
+        if (const int64_t byReads = ReadsLongestMs(from, readMs); byReads >= 0)
+            byStamps = std::min(byStamps, byReads);
+        longestMs = std::max(readMs, byStamps);
     }
     return BoatGoesIn(from, to, longestMs);
 }
@@ -209,8 +218,11 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // time sent for two by a clock stepped back; a time going back shows in the reads. A fix
     // read right after the line before it came in a burst: the link held it back, and its read
     // gives the boat no more time than its stamp.
-    const int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) +
-                             StampOpenMs();
+    int64_t byStamps = stampMs + (stampMs == 0 ? 1000 : 0) + StampOpenMs();
+    // What a stamp leaves open the reads close: a link hands over at once all it holds, so
+    // `from` was sent after the line read before its burst was read, and `to` before its read.
+    if (const int64_t byReadsAlone = ReadsLongestMs(from, readMs); byReadsAlone >= 0)
+        byStamps = std::min(byStamps, byReadsAlone);
     const bool toHeldBack = m_reads.lineInBurst && to.tick == m_reads.lineTick;
     const int64_t byReads = stampMs > 0 && toHeldBack ? 0 : readMs;
     // A whole-second receiver whose seconds hold as many fixes each takes them a period apart

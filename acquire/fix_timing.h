@@ -252,17 +252,23 @@ private:
     double MissMetres(const Seen& from, const Seen& to, int64_t ms) const;
     bool StampsContradicted(const Seen& from, const Seen& to, int64_t stampMs) const;
     //! A boat can go from `from` to `to` in the longest time that may lie between them: their
-    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest; without
-    //! times UnstampedLongestMs.
+    //! reads' interval, their stamps' and a second, and kLongestFixStepMs, the largest, the last
+    //! two no longer than the reads and the time the link may have held `from` back leave
+    //! (Seen::heldUpToMs); without times UnstampedLongestMs.
     static bool BoatReaches(const Seen& from, const Seen& to);
     //! The longest time that may lie between two fixes without times, `from` read first: their
     //! reads' interval and as long as the link may have held `from` back (Seen::heldUpToMs, and
     //! kReadsAgreeMs), no longer than kLongestFixStepMs where their reads are closer.
     static int64_t UnstampedLongestMs(const Seen& from, const Seen& to);
+    //! The longest time [ms] from `from` to a line read `readMs` after it, by the reads: that,
+    //! and as long as the link may have held `from` back (Seen::heldUpToMs, and kReadsAgreeMs);
+    //! -1 where that is not known.
+    static int64_t ReadsLongestMs(const Seen& from, int64_t readMs);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
-    //! alone where `to`, the line just read, came in a burst: the link held it back); without
-    //! times, at least kLongestFixStepMs.
+    //! alone where `to`, the line just read, came in a burst: the link held it back), that part
+    //! no longer than the reads and the time the link may have held `from` back leave
+    //! (Seen::heldUpToMs); without times, at least kLongestFixStepMs.
     int64_t LongestBetween(const Seen& from, const Seen& to) const;
     //! How fast the boat may go on from a fix: `mps`, and what it gathered (kGatherMps2) for
     //! `gatheredMs` before; the receiver's positions' rounding where the speed is the receiver's own.

@@ -2315,3 +2315,70 @@ TEST(FixTiming, EveryKnownSpeedBoundsTheBoatAndTheLeastReachHolds) {
         EXPECT_EQ(next.jump, c.jump);
     }
 }
+
+TEST(FixTiming, TheReadsCloseTheSecondAWholeSecondStampLeavesOpenAfterAShortSilence) {
+    // The boat at 3 m/s north, five fixes a second stamped to the whole second and read on
+    // time, each second's first after a lost sentence: nothing times a pair, and each second's
+    // stamp leaves its fix anywhere in it. The receiver falls silent after the fix of 2.8 s and
+    // comes back with a fix read some time later. A link hands over at once all it holds: the
+    // fix of 2.8 s was sent after the fix read before it, the next taken before its own read,
+    // so the reads bound the time between them, whatever second their stamps leave open.
+    struct Case {
+        const char* what;
+        int backMs;        //!< when the receiver's next fix is taken and read
+        double eastMetres; //!< how far east of the boat's way it lies
+        bool jump;
+    };
+    const Case cases[] = {
+        {"read 1.4 s on: a fix 20 m east of the boat's way is no move of it (a glitch)", 4200, 20.0,
+         true},
+        {"read 1.4 s on: the boat's own position", 4200, 0.0, false},
+        {"read 2.4 s on: the reads leave the boat time to reach 20 m east", 5200, 20.0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 2800; ms += 200) {
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms),
+                                                   kNoon + ms / 1000 * 1000, ms % 1000 == 0);
+            EXPECT_FALSE(v.jump || v.repeat || v.velocity) << ms;
+        }
+        const live::FixVerdict back =
+            timing.Take(TimedFix(lat(c.backMs), 11.0 + c.eastMetres / eastDegree, 5000 + c.backMs),
+                        kNoon + c.backMs / 1000 * 1000);
+        EXPECT_EQ(back.jump, c.jump);
+        EXPECT_FALSE(back.repeat || back.longGap);
+    }
+}
+
+TEST(FixTiming, AtATrackStartTheReadsBoundHowFarTheTopSpeedTakesTheBoatUnderOneWholeSecond) {
+    // A link's first fix, whole-second stamps, nothing known of the boat's speed: the next fix,
+    // of the same second and read 113 ms later, is held to the top speed over the longest time
+    // between the two. One time at two positions may be a second's time sent for two (a clock
+    // stepped back), but a link hands over at once all it holds: where a line was read before
+    // the first fix, that fix was sent after it, and the reads bound the time.
+    struct Case {
+        const char* what;
+        int lineBeforeMs;  //!< a depth line read this long before the first fix (0: none)
+        double eastMetres; //!< how far east the next fix lies
+        bool jump;
+    };
+    const Case cases[] = {
+        {"a line read 490 ms before: 0.75 s at most, no boat goes 51 m", 490, 51.0, true},
+        {"a line read 490 ms before: a boat at top speed goes 20 m", 490, 20.0, false},
+        {"nothing read before: the first fix may have been held back, 2 s", 0, 51.0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        if (c.lineBeforeMs > 0) timing.NoteLine(static_cast<uint32_t>(5000 - c.lineBeforeMs));
+        EXPECT_TRUE(timing.Take(TimedFix(57.0, 11.0, 5000), kNoon).first);
+        const live::FixVerdict next =
+            timing.Take(TimedFix(57.0, 11.0 + c.eastMetres / eastDegree, 5113), kNoon);
+        EXPECT_EQ(next.jump, c.jump);
+        EXPECT_FALSE(next.repeat || next.longGap);
+    }
+}
