@@ -173,6 +173,14 @@ int64_t FixTiming::ReadsLongestMs(const Seen& from, int64_t readMs) {
     return from.heldUpToMs < 0 ? -1 : readMs + from.heldUpToMs + kReadsAgreeMs;
 }
 
+int64_t FixTiming::UnstampedLeastMs(const Seen& from, const Seen& to) {
+    // `to` was taken no earlier than the link may have held it back before its read (and the
+    // reads' tolerance), `from` no later than its read.
+    const int64_t readMs = FixTimingTickInterval(from.tick, to.tick);
+    if (to.heldUpToMs < 0) return 0;
+    return std::max<int64_t>(readMs - to.heldUpToMs - kReadsAgreeMs, 0);
+}
+
 bool FixTiming::BoatReaches(const Seen& from, const Seen& to) {
     int64_t longestMs = UnstampedLongestMs(from, to);
     if (from.utcMs >= 0 && to.utcMs >= 0) {
@@ -241,18 +249,57 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     return std::max(byReads, byStamps);
 }
 
+double FixTiming::FastestOverReads(const std::vector<Seen>& latestFirst) {
+    // A boat that went `metres` in no less than `ms` went no faster at the end than its mean
+    // and what it gathered over half of the time; and, never slower than at rest, no faster
+    // than gathering from rest over the whole way, the bound any longer time leaves.
+    auto atMost = [](double metres, int64_t ms) {
+        const double fromRest = std::sqrt(2.0 * metres / kGatherMps2);
+        const double seconds = std::min(static_cast<double>(ms) / 1000.0, fromRest);
+        return metres / seconds + kGatherMps2 * seconds * kPairMiddleShare;
+    };
+    // Each step took the fastest receiver's period at least, and the way from an earlier fix
+    // no less than the least time the reads leave (UnstampedLeastMs): the least bound over
+    // the fixes up to the first read past the gap rule before the last is the boat's.
+    double fastest = HUGE_VAL;
+    double way = 0.0;
+    const Seen& last = latestFirst.front();
+    for (size_t k = 1; k < latestFirst.size(); ++k) {
+        const Seen& from = latestFirst[k];
+        way += FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
+        const int64_t readMs = FixTimingTickInterval(from.tick, last.tick);
+        if (readMs < 0) break;
+        const int64_t leastMs = std::max<int64_t>(UnstampedLeastMs(from, last),
+                                                  kFastestReceiverPeriodMs * static_cast<int64_t>(k));
+        fastest = std::min(fastest, atMost(way, leastMs));
+        if (readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
+    }
+    return fastest;
+}
+
 std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to, bool anyReceiver) const {
     // Without times the track's last step took a period of the receiver at least: its own,
-    // where a run of even reads showed it, else (`anyReceiver`) the fastest receiver's. The
-    // boat went no faster over it, gathering speed over half of it.
+    // where a run of even reads showed it. The boat went no faster over it, gathering speed
+    // over half of it.
     if ((m_track.previous.utcMs >= 0 && to.utcMs >= 0) || m_track.startOpen ||
         m_track.movedIntoMetres <= 0.0 || (m_receiver.evenPeriodMs <= 0 && !anyReceiver))
         return std::nullopt;
-    const double period = static_cast<double>(m_receiver.evenPeriodMs > 0
-                                                  ? m_receiver.evenPeriodMs
-                                                  : kFastestReceiverPeriodMs) /
-                          1000.0;
-    return m_track.movedIntoMetres / period + kGatherMps2 * period * kPairMiddleShare;
+    if (m_receiver.evenPeriodMs > 0) {
+        const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
+        return m_track.movedIntoMetres / period + kGatherMps2 * period * kPairMiddleShare;
+    }
+    // No period learnt (`anyReceiver`): the track's last fixes, as the reads leave them
+    // (FastestOverReads).
+    std::vector<Seen> latestFirst;
+    for (int k = 0; k < m_reads.unstampedCount; ++k)
+        latestFirst.push_back(
+            m_reads.unstamped[(m_reads.unstampedNext - 1 - k + 2 * kUnstamped) % kUnstamped]);
+    const Seen& last = m_track.previous;
+    if (latestFirst.size() < 2 || latestFirst[0].tick != last.tick ||
+        latestFirst[0].lat != last.lat || latestFirst[0].lon != last.lon)
+        latestFirst = {last, m_track.movedFrom}; // the last step alone
+    return FastestOverReads(latestFirst);
 }
 
 std::optional<double> FixTiming::ReachFrom(const Seen& from, const Seen& to, double seconds,
@@ -373,13 +420,18 @@ std::optional<double> FixTiming::UnstampedRunStepSpeed(int k, bool anyReceiver) 
         return !r.repeat && r.run.tick == latest.run.tick && r.run.utcMs == latest.run.utcMs &&
                r.run.lat == latest.run.lat && r.run.lon == latest.run.lon;
     };
+    if (m_receiver.evenPeriodMs <= 0) {
+        // No period learnt: the run's fixes, as the reads leave them (FastestOverReads).
+        std::vector<Seen> latestFirst{latest.fix};
+        for (int j = k - 1; j >= 0; --j)
+            if (sameRun(m_held.refused[j])) latestFirst.push_back(m_held.refused[j].fix);
+        if (latestFirst.size() > 1) return FastestOverReads(latestFirst);
+        return std::nullopt;
+    }
     for (int j = k - 1; j >= 0; --j) {
         if (!sameRun(m_held.refused[j])) continue;
         const Seen& before = m_held.refused[j].fix;
-        const double period = static_cast<double>(m_receiver.evenPeriodMs > 0
-                                                      ? m_receiver.evenPeriodMs
-                                                      : kFastestReceiverPeriodMs) /
-                              1000.0;
+        const double period = static_cast<double>(m_receiver.evenPeriodMs) / 1000.0;
         return FixTimingMetres(FixTimingPoint(before.lat, before.lon),
                                FixTimingPoint(latest.fix.lat, latest.fix.lon)) /
                    period +

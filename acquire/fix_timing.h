@@ -264,6 +264,17 @@ private:
     //! and as long as the link may have held `from` back (Seen::heldUpToMs, and kReadsAgreeMs);
     //! -1 where that is not known.
     static int64_t ReadsLongestMs(const Seen& from, int64_t readMs);
+    //! The least time that may lie between two fixes without times, `from` read first: their
+    //! reads' interval less as long as the link may have held `to` back (Seen::heldUpToMs, and
+    //! kReadsAgreeMs); 0 where that is not known.
+    static int64_t UnstampedLeastMs(const Seen& from, const Seen& to);
+    //! Without times, the fastest a boat goes at the first of `latestFirst` (consecutive fixes,
+    //! the latest first): over the way from each earlier one (up to the first read past the gap
+    //! rule before it), no faster than its mean over the least time the reads leave
+    //! (UnstampedLeastMs; each step a fastest receiver's period at least) and what it gathered
+    //! over half of that time, nor than gathering from rest over the whole way; the least of
+    //! these. HUGE_VAL where nothing bounds it.
+    static double FastestOverReads(const std::vector<Seen>& latestFirst);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
     //! alone where `to`, the line just read, came in a burst: the link held it back), that part
@@ -300,7 +311,8 @@ private:
     //! Without times, the fastest the boat goes by the track's last fix (see
     //! m_receiver.evenPeriodMs): its last step over the receiver's period, gathering over half of
     //! it; none where the step is not known, or `to` has a time, or the period is not known
-    //! (`anyReceiver`: then over the fastest receiver's period, a step taking no less).
+    //! (`anyReceiver`: then the way of the track's last fixes over the least time their reads
+    //! leave, UnstampedLeastMs, each step a fastest receiver's period at least).
     std::optional<double> StepSpeedAtTrack(const Seen& to, bool anyReceiver = false) const;
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
@@ -325,7 +337,9 @@ private:
     std::optional<double> HeldRunSpeed(int k) const;
     //! Without times, from a receiver whose period a run of even reads showed: the step to
     //! refused fix `k` from the fix of its run refused before it over that period, and what a
-    //! boat gathers over half of it (a receiver keeps its rate); none for a run's first fix.
+    //! boat gathers over half of it (a receiver keeps its rate); without a period learnt
+    //! (`anyReceiver`), the run's way as its reads leave it (FastestOverReads); none for a
+    //! run's first fix.
     std::optional<double> UnstampedRunStepSpeed(int k, bool anyReceiver = false) const;
     //! The least time [ms] that lay between two fixes: their stamps' interval, less the second a
     //! whole second's stamp leaves open where the stamps do not tell when their fixes were

@@ -2382,3 +2382,41 @@ TEST(FixTiming, AtATrackStartTheReadsBoundHowFarTheTopSpeedTakesTheBoatUnderOneW
         EXPECT_FALSE(next.repeat || next.longGap);
     }
 }
+
+TEST(FixTiming, WithoutTimesTheTracksWayOverTheLeastTimeItsReadsLeaveBoundsTheBoat) {
+    // The boat at 3 m/s north, a fix a second without times, read unevenly (no run of even
+    // reads: the receiver's period is not known), a depth line read 100 ms before each fix, no
+    // speed over ground; then two fixes off east of the boat's way, moving with it, and the
+    // boat's own position again. The link held no fix back longer than since the line before
+    // it: the track's way took at least the time the reads leave, and so did the run's. A fix
+    // further off than a boat gathering speed since goes is a glitch (the fixes after it no
+    // step of its run); one within it is the track's.
+    struct Case {
+        const char* what;
+        double offMetres;
+        bool glitchRefused;
+    };
+    const Case cases[] = {
+        {"25 m off: no boat gathers so much speed", 25.0, true},
+        {"8 m off: as far as a boat gathering speed goes", 8.0, false},
+    };
+    constexpr int kGlitchFrom = 5000, kGlitchTo = 7000, kEndMs = 9000;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= kEndMs; ms += 1000) {
+            const int read = 5000 + ms + (ms / 1000 % 2) * 300; // 1.3 s, then 0.7 s apart
+            if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read - 100));
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? c.offMetres / eastDegree : 0.0), read), -1);
+            if (glitch) {
+                EXPECT_EQ(v.jump || v.repeat, c.glitchRefused) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat || v.restartFrom) << ms;
+            }
+        }
+    }
+}
