@@ -311,8 +311,9 @@ private:
     //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
     //! confirmed, unless the track before the silence reaches the start and not the run).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
-    //! The held run of refused fix `k` is held off a track start after a silence as off a
-    //! confirmed track: the track before the silence reaches the start and not the run.
+    //! The held run of refused fix `k` is held off a track start nothing confirmed as off a
+    //! confirmed track: the track before the silence reaches the start and not the run, or the
+    //! start reached a fix of the run too (Refused::offStart).
     bool RunHeldOffStart(int k) const;
     //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
     //! at rest since: a stall looks like one), at its last speed (else the step to it over the
@@ -352,7 +353,9 @@ private:
     //! The velocity of an unstamped fix over the run of even reads before it, if the run is
     //! kSteadyReadsMs long; the fix joins the runs of the fixes after it.
     std::optional<Velocity> EvenReadsVelocity(const Seen& cur);
-    void KeepRefused(const Seen& cur, bool repeat = false);
+    //! `claimedByStart`: the track start nothing confirmed reaches `cur` too (see
+    //! Refused::offStart).
+    void KeepRefused(const Seen& cur, bool repeat = false, bool claimedByStart = false);
     //! A fix of time `utcMs` was refused as a jump since the last new fix: on whole-second
     //! stamps a fix of that time after it is not its second's first.
     bool RefusedAt(int utcMs) const;
@@ -500,6 +503,10 @@ private:
         //! latest fix along its way, one line of that position again under a later time is also
         //! a repeater's re-stamp of it; sent on twice, the run lies still there.
         int lines = 0;
+        //! And its run is held off a track start nothing confirmed as off a confirmed track: the
+        //! start reached a fix of the run too (one fix and a run claimed it, either may be a
+        //! glitch), so the run starts the track only once it outlasts a glitch.
+        bool offStart = false;
     };
 
     //! What waits for the lines after it to tell what it was: a rest's count, and the fixes

@@ -2275,3 +2275,52 @@ TEST(FixTiming, AFixJoiningAGlitchOnlyAtTheTopSpeedAcrossASilenceTellsNothingOfH
         EXPECT_NEAR(back.restartFrom->lon, 11.0, 1e-9);
     }
 }
+
+TEST(FixTiming, AFixBothAStartNothingConfirmedAndARunOffItReachIsHeldWithTheRunUntilOneTells) {
+    // The boat at 1.3 m/s north, a fix every 2 s stamped to the hundredth; the receiver silent
+    // past the gap rule, and around its first fix after the silence a glitch 105 m east: that
+    // first fix itself (the boat's own fixes after it a run off the start), or the two after it
+    // (the start the boat's). The fix after the run's first lies within the top speed of the
+    // start, which tells no speed of its own, and goes on with the run as a boat moves: one fix
+    // and a run claim it. It is held with the run, whose depths wait; the run starts the track
+    // once it outlasts a glitch, and a fix only the start reaches confirms the start. No speed
+    // is ever given that the boat did not go, and no glitch fix after the start is the track's.
+    struct Case {
+        const char* what;
+        int glitchFrom, glitchTo;
+    };
+    const Case cases[] = {
+        {"the start after the silence is the glitch", 22000, 24000},
+        {"the start is the boat's, the two fixes after it the glitch", 24000, 28000},
+    };
+    constexpr int kSilentFrom = 10001, kSilentTo = 22000, kEndMs = 40000;
+    constexpr double kSpeed = 1.3;
+    auto lat = [&](int ms) { return 57.0 + kSpeed * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool startedOnTheWay = c.glitchFrom > kSilentTo; // the start after the silence
+        for (int ms = 0; ms <= kEndMs; ms += 2000) {
+            if (ms >= kSilentFrom && ms < kSilentTo) continue;
+            const bool glitch = ms >= c.glitchFrom && ms < c.glitchTo;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? 105.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms);
+            if (v.velocity) {
+                EXPECT_LE(std::hypot(v.velocity->east, v.velocity->north), 1.1 * kSpeed) << ms;
+            }
+            if (v.restartFrom) {
+                EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                startedOnTheWay = true;
+            }
+            if (glitch && ms > kSilentTo) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+            }
+            if (!glitch && ms > c.glitchTo + 6000) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+            }
+        }
+        EXPECT_TRUE(startedOnTheWay);
+    }
+}
