@@ -432,14 +432,17 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
            fastest * seconds + kScatterMetres;
 }
 
-int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed) const {
+int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spentByOwnSpeed) const {
     // The latest fix of each run refused since the last new fix, the latest run first: a chance
-    // jump refused among a run's fixes is a run of its own, and hides no run.
+    // jump refused among a run's fixes is a run of its own, and hides no run. Spent runs too
+    // while the boat was under way at the last new fix: its position sent again was a re-stamp.
     auto sameFix = [](const Seen& a, const Seen& b) {
         return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
     };
-    for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
+    const int lowest = UnderWayAtLastFix() ? 0 : m_held.refusedSpent;
+    for (int k = m_held.refusedCount - 1; k >= lowest; --k) {
         if (m_held.refused[k].repeat) continue;
+        if (k < m_held.refusedSpent && spentByOwnSpeed && !HeldRunSpeed(k)) continue;
         bool later = false; // a later fix of its run
         for (int j = k + 1; j < m_held.refusedCount && !later; ++j)
             later =
@@ -456,6 +459,12 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed) const {
             return k;
     }
     return -1;
+}
+
+bool FixTiming::UnderWayAtLastFix() const {
+    return m_track.haveVelocity && VelocityGivenAt(m_track.previous) && !m_track.velocityRounded &&
+           !m_track.velocityOnlyMean &&
+           std::hypot(m_track.velocity.east, m_track.velocity.north) > kAnchorDriftMps;
 }
 
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {
@@ -1351,7 +1360,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
     bool runOnlyAtTopSpeed = false;
-    int runK = HeldRunGoingOnTo(cur, &runOnlyAtTopSpeed);
+    int runK = HeldRunGoingOnTo(cur, &runOnlyAtTopSpeed, true);
     // Off a track start nothing confirmed, a run decides against the start only where the
     // start does not reach this fix (below).
     const bool runOffStart = runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK);

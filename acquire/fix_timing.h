@@ -278,7 +278,16 @@ private:
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
     //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
-    int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr) const;
+    //! A run spent by the last new fix's position sent again (Held::refusedSpent) goes on all
+    //! the same while the boat was under way at that fix (UnderWayAtLastFix): that position was
+    //! a re-stamp (a multiplexer's beat between the receiver's fixes), the receiver is not at
+    //! both. `spentByOwnSpeed`: a spent run only where it moves at a speed of its own
+    //! (HeldRunSpeed), as its fixes show; it still agrees with nothing (starts no track).
+    int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr,
+                         bool spentByOwnSpeed = false) const;
+    //! The last new fix's own pair gave the boat a speed there above what a boat at anchor
+    //! drifts (kAnchorDriftMps): the boat was under way, and is no longer where that fix was.
+    bool UnderWayAtLastFix() const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
