@@ -499,14 +499,17 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
            (!step || metres <= SpeedBound{*step, 0, 0.0}.ReachMetres(seconds));
 }
 
-int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed) const {
+int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spentByOwnSpeed) const {
     // The latest fix of each run refused since the last new fix, the latest run first: a chance
-    // jump refused among a run's fixes is a run of its own, and hides no run.
+    // jump refused among a run's fixes is a run of its own, and hides no run. Spent runs too
+    // while the boat was under way at the last new fix: its position sent again was a re-stamp.
     auto sameFix = [](const Seen& a, const Seen& b) {
         return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
     };
-    for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
+    const int lowest = UnderWayAtLastFix() ? 0 : m_held.refusedSpent;
+    for (int k = m_held.refusedCount - 1; k >= lowest; --k) {
         if (m_held.refused[k].repeat) continue;
+        if (k < m_held.refusedSpent && spentByOwnSpeed && !HeldRunSpeed(k)) continue;
         bool later = false; // a later fix of its run
         for (int j = k + 1; j < m_held.refusedCount && !later; ++j)
             later =
@@ -523,6 +526,12 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed) const {
             return k;
     }
     return -1;
+}
+
+bool FixTiming::UnderWayAtLastFix() const {
+    return m_track.haveVelocity && VelocityGivenAt(m_track.previous) && !m_track.velocityRounded &&
+           !m_track.velocityOnlyMean &&
+           std::hypot(m_track.velocity.east, m_track.velocity.north) > kAnchorDriftMps;
 }
 
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {
@@ -584,9 +593,12 @@ bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
 
 bool FixTiming::RunHeldOffStart(int k) const {
     // A start after a silence decides nothing against a run off it, but where the track before
-    // the silence reaches the start and not the run.
-    return m_track.startOpen && m_track.beforeSilence &&
-           m_track.beforeSilence->TrackBeforeSilenceReaches(m_held.refused[k].run) == Told::No;
+    // the silence reaches the start and not the run, or where the start reached a fix of the
+    // run too (`Refused::offStart`).
+    return m_track.startOpen &&
+           (m_held.refused[k].offStart ||
+            (m_track.beforeSilence &&
+             m_track.beforeSilence->TrackBeforeSilenceReaches(m_held.refused[k].run) == Told::No));
 }
 
 FixTiming::Told FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
@@ -1042,7 +1054,7 @@ bool FixTiming::RefusedAt(int utcMs) const {
     return false;
 }
 
-void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
+void FixTiming::KeepRefused(const Seen& cur, bool repeat, bool claimedByStart) {
     if (m_held.refusedCount == kRefusedKept) {
         std::copy(m_held.refused + 1, m_held.refused + kRefusedKept, m_held.refused);
         --m_held.refusedCount;
@@ -1051,7 +1063,8 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat) {
     // The run it goes on with: the latest refused fix of a position not had before reaches it.
     const int goesOn = repeat ? -1 : HeldRunGoingOnTo(cur);
     const Seen run = goesOn >= 0 ? m_held.refused[goesOn].run : cur;
-    m_held.refused[m_held.refusedCount++] = Refused{cur, repeat, cur, run, 0};
+    const bool offStart = claimedByStart || (goesOn >= 0 && m_held.refused[goesOn].offStart);
+    m_held.refused[m_held.refusedCount++] = Refused{cur, repeat, cur, run, 0, offStart};
 }
 
 bool FixTiming::RefusedPositionSince(const Seen& cur) const {
@@ -1159,7 +1172,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // Off a confirmed track, at the first fix of the run it ended (one that outlasted a
         // glitch).
         const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
-        const bool fromRun = !m_track.startOpen && !m_held.refused[k].repeat && sinceRun > 0;
+        const bool fromRun =
+            (!m_track.startOpen || RunHeldOffStart(k)) && !m_held.refused[k].repeat && sinceRun > 0;
         const Seen startAt = fromRun ? m_held.refused[k].run : from;
         std::vector<ReplayedFix> replayed;
         const CKvrData start = RestartAlongRun(startAt, replayed);
@@ -1392,8 +1406,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A fix that goes on with a run the track could not reach belongs to that run, though the
     // track might reach it by gathering speed since: the receiver is not back.
     bool runOnlyAtTopSpeed = false;
-    int runK = HeldRunGoingOnTo(cur, &runOnlyAtTopSpeed);
-    if (runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK)) runK = -1;
+    int runK = HeldRunGoingOnTo(cur, &runOnlyAtTopSpeed, true);
+    // Off a track start nothing confirmed, a run decides against the start only where the
+    // start does not reach this fix (below).
+    const bool runOffStart = runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK);
+    if (runOffStart) runK = -1;
     auto gapTo = [&](const Seen& from) {
         const int64_t byTime = AgeMs(from, cur);
         const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
@@ -1742,11 +1759,28 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         silenceReached = beforeThis.m_track.beforeSilence->TrackBeforeSilenceReaches(cur);
     // While the receiver sends a held run, it is not silent: past the gap rule a fix the track
     // cannot reach is a jump there too, no track start.
+    // A track started by the last position again after a silence is the boat lying there only
+    // while the fixes after it stay there, or lie no further than a boat moving off from there
+    // goes (kGatherMps2): one elsewhere (and no jump) starts the track itself; the start was a
+    // multiplexer's re-stamp of what it had before the silence.
+    const double sinceStart = static_cast<double>(std::max<int64_t>(AgeMs(prev, cur), 0)) / 1000.0;
+    const bool resumedStartLeft =
+        !verdict.longGap && m_track.startOpen && m_track.startResumed &&
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
+            std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart * kEvenGatherWayShare);
+    const bool notSilent = !verdict.longGap || beforeThis.RunSentWithinGap(cur);
+    const bool trackReaches = !(v && !BoatCanMake(*v)) &&
+                              !(groupStep && !BoatCanMake(*groupStep)) && BoatReaches(prev, cur) &&
+                              !(aliveSince && !BoatReaches(alive, cur)) &&
+                              beforeThis.TrackReaches(prev, cur);
+    // A fix both a start nothing confirmed and a run off it reach: one fix and a run claim it,
+    // and either may be a glitch. It goes on with the run, held until the run outlasts a glitch
+    // (then it starts the track at its first fix, as off a confirmed track) or a fix only one
+    // of them reaches tells.
+    const bool claimedByStartAndRun =
+        runOffStart && notSilent && trackReaches && !resumedStartLeft && silenceReached != Told::No;
     if (silenceReached == Told::No ||
-        ((!verdict.longGap || beforeThis.RunSentWithinGap(cur)) &&
-        (goesOnWithRun || (v && !BoatCanMake(*v)) || (groupStep && !BoatCanMake(*groupStep)) ||
-         !BoatReaches(prev, cur) || (aliveSince && !BoatReaches(alive, cur)) ||
-         !beforeThis.TrackReaches(prev, cur)))) {
+        (notSilent && (goesOnWithRun || claimedByStartAndRun || !trackReaches))) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
         for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
@@ -1757,7 +1791,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 continue;
             // A run shorter than a glitch, off a confirmed track: held, the receiver may come
             // back.
-            if (!RunOutlastsGlitch(k, cur)) break;
+            const bool outlasts = claimedByStartAndRun
+                                      ? LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs
+                                      : RunOutlastsGlitch(k, cur);
+            if (!outlasts) break;
             // Two fixes agree with each other, not with the last fix, with only refused fixes
             // between them: the boat is where they say (the last fix was off, or the boat was
             // moved). Its timing starts anew from the first of them (the run's first, off a
@@ -1766,7 +1803,10 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
             // However long ago the run began: each of its fixes followed the one before within
             // the gap rule, and the track takes them pair by pair.
-            const Seen startAt = !m_track.startOpen && sinceRun >= 0 ? m_held.refused[k].run : from;
+            const Seen startAt =
+                (!m_track.startOpen || claimedByStartAndRun || RunHeldOffStart(k)) && sinceRun >= 0
+                    ? m_held.refused[k].run
+                    : from;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
@@ -1780,19 +1820,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             moved.replayed = std::move(replayed);
             return moved;
         }
-        KeepRefused(cur);
+        KeepRefused(cur, false, claimedByStartAndRun);
         FixVerdict jump;
         jump.jump = true;
         return jump;
     }
-    // A track started by the last position again after a silence is the boat lying there only
-    // while the fixes after it stay there, or lie no further than a boat moving off from there
-    // goes (kGatherMps2): one elsewhere (and no jump) starts the track itself; the start was a
-    // multiplexer's re-stamp of what it had before the silence.
-    const double sinceStart = static_cast<double>(std::max<int64_t>(AgeMs(prev, cur), 0)) / 1000.0;
-    if (!verdict.longGap && m_track.startOpen && m_track.startResumed &&
-        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
-            std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart * kEvenGatherWayShare)) {
+    if (resumedStartLeft) {
         // A fix refused since that re-stamp, and that this one agrees with, was the boat's
         // first: two fixes that agree at a start nothing confirmed start the track at the
         // first of them, as two refused ones do.

@@ -317,7 +317,16 @@ private:
     //! A run of fixes the track could not reach is held (refused since the last new fix, the
     //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
     //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
-    int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr) const;
+    //! A run spent by the last new fix's position sent again (Held::refusedSpent) goes on all
+    //! the same while the boat was under way at that fix (UnderWayAtLastFix): that position was
+    //! a re-stamp (a multiplexer's beat between the receiver's fixes), the receiver is not at
+    //! both. `spentByOwnSpeed`: a spent run only where it moves at a speed of its own
+    //! (HeldRunSpeed), as its fixes show; it still agrees with nothing (starts no track).
+    int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr,
+                         bool spentByOwnSpeed = false) const;
+    //! The last new fix's own pair gave the boat a speed there above what a boat at anchor
+    //! drifts (kAnchorDriftMps): the boat was under way, and is no longer where that fix was.
+    bool UnderWayAtLastFix() const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than
@@ -351,8 +360,9 @@ private:
     //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
     //! confirmed, unless the track before the silence reaches the start and not the run).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
-    //! The held run of refused fix `k` is held off a track start after a silence as off a
-    //! confirmed track: the track before the silence reaches the start and not the run.
+    //! The held run of refused fix `k` is held off a track start nothing confirmed as off a
+    //! confirmed track: the track before the silence reaches the start and not the run, or the
+    //! start reached a fix of the run too (Refused::offStart).
     bool RunHeldOffStart(int k) const;
     //! Past the gap rule: from the track's last fix (the one before a rest, where the boat lay
     //! at rest since: a stall looks like one), at its speed there (ReachFrom, not over the
@@ -392,7 +402,9 @@ private:
     //! The velocity of an unstamped fix over the run of even reads before it, if the run is
     //! kSteadyReadsMs long; the fix joins the runs of the fixes after it.
     std::optional<Velocity> EvenReadsVelocity(const Seen& cur);
-    void KeepRefused(const Seen& cur, bool repeat = false);
+    //! `claimedByStart`: the track start nothing confirmed reaches `cur` too (see
+    //! Refused::offStart).
+    void KeepRefused(const Seen& cur, bool repeat = false, bool claimedByStart = false);
     //! A fix of time `utcMs` was refused as a jump since the last new fix: on whole-second
     //! stamps a fix of that time after it is not its second's first.
     bool RefusedAt(int utcMs) const;
@@ -540,6 +552,10 @@ private:
         //! latest fix along its way, one line of that position again under a later time is also
         //! a repeater's re-stamp of it; sent on twice, the run lies still there.
         int lines = 0;
+        //! And its run is held off a track start nothing confirmed as off a confirmed track: the
+        //! start reached a fix of the run too (one fix and a run claimed it, either may be a
+        //! glitch), so the run starts the track only once it outlasts a glitch.
+        bool offStart = false;
     };
 
     //! What waits for the lines after it to tell what it was: a rest's count, and the fixes

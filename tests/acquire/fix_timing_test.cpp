@@ -2420,3 +2420,94 @@ TEST(FixTiming, WithoutTimesTheTracksWayOverTheLeastTimeItsReadsLeaveBoundsTheBo
         }
     }
 }
+
+TEST(FixTiming, AFixBothAStartNothingConfirmedAndARunOffItReachIsHeldWithTheRunUntilOneTells) {
+    // The boat at 1.3 m/s north, a fix every 2 s stamped to the hundredth; the receiver silent
+    // past the gap rule, and around its first fix after the silence a glitch 105 m east: that
+    // first fix itself (the boat's own fixes after it a run off the start), or the two after it
+    // (the start the boat's). The fix after the run's first lies within the top speed of the
+    // start, which tells no speed of its own, and goes on with the run as a boat moves: one fix
+    // and a run claim it. It is held with the run, whose depths wait; the run starts the track
+    // once it outlasts a glitch, and a fix only the start reaches confirms the start. No speed
+    // is ever given that the boat did not go, and no glitch fix after the start is the track's.
+    struct Case {
+        const char* what;
+        int glitchFrom, glitchTo;
+    };
+    const Case cases[] = {
+        {"the start after the silence is the glitch", 22000, 24000},
+        {"the start is the boat's, the two fixes after it the glitch", 24000, 28000},
+    };
+    constexpr int kSilentFrom = 10001, kSilentTo = 22000, kEndMs = 40000;
+    constexpr double kSpeed = 1.3;
+    auto lat = [&](int ms) { return 57.0 + kSpeed * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        bool startedOnTheWay = c.glitchFrom > kSilentTo; // the start after the silence
+        for (int ms = 0; ms <= kEndMs; ms += 2000) {
+            if (ms >= kSilentFrom && ms < kSilentTo) continue;
+            const bool glitch = ms >= c.glitchFrom && ms < c.glitchTo;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(ms), 11.0 + (glitch ? 105.0 / eastDegree : 0.0), 5000 + ms),
+                kNoon + ms);
+            if (v.velocity) {
+                EXPECT_LE(std::hypot(v.velocity->east, v.velocity->north), 1.1 * kSpeed) << ms;
+            }
+            if (v.restartFrom) {
+                EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms;
+                startedOnTheWay = true;
+            }
+            if (glitch && ms > kSilentTo) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+            }
+            if (!glitch && ms > c.glitchTo + 6000) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+            }
+        }
+        EXPECT_TRUE(startedOnTheWay);
+    }
+}
+
+TEST(FixTiming, AGlitchMovingWithTheBoatBetweenAMultiplexersRestampsStaysHeldWithItsRun) {
+    // A 5 Hz receiver behind a 10 Hz multiplexer that re-stamps the last position it had in
+    // between, stamps to the hundredth; the boat at 3.5 m/s east. From 4 s to 7.4 s the receiver
+    // is off by a glitch 26 m behind the boat, moving with it; the multiplexer goes on
+    // re-stamping the boat's last fix between the glitch's fixes. A boat under way is not where
+    // its last fix was: those re-stamps leave the glitch's run held, and each glitch fix goes on
+    // with it (however far the track reaches by then). No glitch fix is the track's, no speed
+    // is given the boat did not go, and the boat's own fixes after the glitch are taken.
+    constexpr double kSpeed = 3.5;
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 7400, kEndMs = 10000;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lon = [&](int ms, double offMetres) {
+        return 11.0 + (kSpeed * ms / 1000.0 + offMetres) / eastDegree;
+    };
+    live::FixTiming timing;
+    int lastFixMs = -1;
+    int takenAfter = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 100) {
+        const bool receiversOwn = ms % 200 == 0;
+        if (!receiversOwn && lastFixMs < 0) continue;
+        const bool glitch = receiversOwn && ms >= kGlitchFrom && ms < kGlitchTo;
+        const double east = !receiversOwn ? lon(lastFixMs, 0.0) : lon(ms, glitch ? -26.0 : 0.0);
+        const live::FixVerdict v = timing.Take(TimedFix(57.0, east, 5000 + ms), kNoon + ms);
+        if (receiversOwn && !glitch) lastFixMs = ms;
+        if (v.velocity) {
+            EXPECT_LE(std::hypot(v.velocity->east, v.velocity->north), 1.1 * kSpeed) << ms;
+        }
+        if (v.restartFrom) {
+            EXPECT_NEAR(v.restartFrom->lon, lon(static_cast<int>(v.restartFrom->attr) - 5000, 0.0),
+                        1e-7)
+                << ms;
+        }
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+        } else if (receiversOwn && ms >= kGlitchTo) {
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+            ++takenAfter;
+        }
+    }
+    EXPECT_GT(takenAfter, 0);
+}
