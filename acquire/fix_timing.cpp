@@ -1649,10 +1649,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const int64_t aliveMs = AgeMs(alive, cur);
         if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
     }
-    // So does a stall's line, though it says nothing of where the boat was: no silence.
+    // So does a stall's line, though it says nothing of where the boat was: no silence. This
+    // fix ends the stall.
     if (stallLineSince) {
         const int64_t lineMs = AgeMs(stallLine, cur);
         if (lineMs >= 0 && (gapMs < 0 || lineMs < gapMs)) gapMs = lineMs;
+        verdict.stallEnded = true;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
     if (verdict.longGap && !m_track.startOpen && beforeThis.m_track.aliveSincePrevious &&

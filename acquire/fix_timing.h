@@ -72,8 +72,9 @@ struct FixVerdict {
     //! stall: nothing here, and the pair runs from the last fix before it.
     std::optional<CKvrData> restEnded;
     int restEndedUtcMs = -1;
-    //! A rest, and a stall told by how it ended: the receiver sent its last position on while the
-    //! boat went on. With `rest` false: this fix is timed from the fix before the stall.
+    //! This fix ends a stall: the receiver sent its last position on while the boat went on, a
+    //! rest told a stall by how it ended, or lines the speed over ground told a stall at once.
+    //! This fix is timed from the fix before the stall.
     bool stallEnded = false;
 };
 

@@ -506,8 +506,12 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                           live::FixIntervalMs(m_samplesAfterUtcMs, utcMs, -1) < 0;
     if (verdict.first) m_fixTrack.Forget();
     if (verdict.first || verdict.longGap || timeBack) m_sounderPhase.Forget();
+    // Out of a rest the boat moved off when nothing tells, and across a stall nothing timed
+    // whether it kept the speed the link's cadence times a step by: no way for the latency.
+    const bool wayUnknown =
+        verdict.restEnded.has_value() || (verdict.stallEnded && verdict.intervalMs <= 0);
     m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest,
-                   readsSteady);
+                   readsSteady, wayUnknown);
     m_samplesAfterReadOffMs = m_samplesAfterValid && verdict.intervalMs > 0
                                   ? std::llabs(intervalReadMs - verdict.intervalMs)
                                   : -1;

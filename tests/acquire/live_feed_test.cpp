@@ -701,6 +701,61 @@ TEST_F(LiveFeedTest, ABoatAtRestAfterAGlitchKeepsItsDepths) {
     }
 }
 
+// A boat at rest moves off while its receiver stalls (it sends the rest's position on, no speed
+// over ground): the fix that ends the rest lies as far off as a boat moving off from rest gets.
+// When it moved off, nothing tells: the latency moves no depth back along the step out of the
+// rest. Save As right after that fix stores the depth read since at the fix, not half-way back
+// to the rest.
+TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
+    view->m_genSet.m_latency = 500;
+    constexpr int kStallFromMs = 10000, kMoveOffMs = 11000, kStallUntilMs = 14000,
+                  kSaveAtMs = 14450, kEndMs = 20000;
+    // At rest, then gathering 1 m/s² north from kMoveOffMs on.
+    auto north = [](double ms) {
+        const double s = std::max(0.0, (ms - kMoveOffMs) / 1000.0);
+        return 0.5 * s * s;
+    };
+    for (const bool wholeSeconds : {false, true}) {
+        SCOPED_TRACE(wholeSeconds ? "whole seconds" : "sub-second stamps");
+        m_doc.m_soundings.RemoveAll();
+        view->m_fixTiming.Forget();
+        view->m_fixTrack.Forget();
+        view->m_samplesAfterValid = 0;
+        view->m_liveSoundings.RemoveAll();
+        const uint64_t countedBefore = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+        const uint32_t base = kStart + (wholeSeconds ? 100000u : 0u);
+        int depths = 0;
+        for (int ms = 0; ms <= kEndMs; ms += 10) {
+            const uint32_t tick = base + static_cast<uint32_t>(ms);
+            if (ms % 1000 == 0) {
+                const bool stalled = ms >= kStallFromMs && ms < kStallUntilMs;
+                const int utcMs = wholeSeconds ? ms / 1000 * 1000 : ms;
+                Read(GgaAt(stalled ? north(kStallFromMs - 1000) : north(ms), 0.0, utcMs), tick);
+            }
+            if (ms % 500 == 400 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+            QCoreApplication::processEvents();
+            if (ms == kSaveAtMs) {
+                ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.file(QStringLiteral("moved-off.mvd"))));
+            }
+        }
+        const QString path = m_dir.file(QStringLiteral("rest-end.mvd"));
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
+        const auto saved = SavedByDepth(path);
+        const uint64_t counted =
+            view->m_nmeaComSet.m_showNmea.DepthsWithoutFix() - countedBefore;
+        EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
+        for (const auto& [index, copies] : saved) {
+            ASSERT_EQ(copies.size(), 1u) << index;
+            const int sentAt = 400 + 500 * static_cast<int>(index);
+            // The stall's own depths lie between the fixes around them; the others where the
+            // boat was, the latency before.
+            if (sentAt > kStallFromMs && sentAt < kStallUntilMs) continue;
+            EXPECT_NEAR(MetresNorthOf57(copies.front()), north(sentAt - 500), 1.0)
+                << "depth sent at " << sentAt;
+        }
+    }
+}
+
 // Positions to 0.0001 minute (0.19 m north, 0.10 m east) at 5 Hz: a pair's way is a few such
 // steps, and one step makes its speed up to 1 m/s off. A boat going 3.00 m/s north-east stores
 // the receiver's speed over ground (RMC beside each GGA) or none; at anchor, the receiver
