@@ -310,7 +310,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 in.next = fix;
                 in.intervalMs = r.verdict.intervalMs;
                 in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
-                in.readsKeepTime = false; // a held run's depths were read before it was known
+                // Held, its lines were still read as they came: where its two fixes were read
+                // as far apart as stamped, the depths' reads place them as any pair's do.
+                in.readsKeepTime = r.verdict.readsKeepTime;
                 for (const CBvData& b : live::PlaceSamples(in, upTo)) placed.push_back(b);
             }
             taken += upTo.GetSize();

@@ -470,6 +470,8 @@ struct ReceiverFaultCase {
     //! last position the receiver had right (before the fault: its last good one) under its own
     //! time, without a speed over ground.
     bool multiplexer = false;
+    //! A depth every this many ms, 130 ms into it.
+    int depthMs = 250;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -570,7 +572,7 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             view->OnStopLog();
             view->OnStopLog(); // logging again
         }
-        if (ms % 250 == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+        if (ms % c.depthMs == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
         QCoreApplication::processEvents();
     }
     const QString path = m_dir.file(QStringLiteral("fault.mvd"));
@@ -584,14 +586,21 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const int stallSpanMs = c.fixMs + c.lengthMs;
     const bool pastGapRule =
         c.kind == ReceiverFaultCase::Stall && stallSpanMs >= static_cast<int>(live::kMaxFixGapMs);
-    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / 250 + 1) : 0u));
+    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / c.depthMs + 1) : 0u));
     for (const auto& [index, copies] : saved) {
         ASSERT_EQ(copies.size(), 1u) << index;
         const CBvData& s = copies.front();
-        const int sentAt = 130 + 250 * static_cast<int>(index);
+        const int sentAt = 130 + c.depthMs * static_cast<int>(index);
         const double east = (s.lon - 11.0) * 60.0 * kMetresPerMinute *
                             std::cos(57.0 * 3.14159265358979 / 180.0);
-        EXPECT_NEAR(MetresNorthOf57(s), north(sentAt), 1.0) << "depth sent at " << sentAt;
+        if (sentAt < c.fixMs && c.depthMs >= c.fixMs) {
+            // Alone in the link's first pair, before anything timed the link's reads: between
+            // its fixes.
+            EXPECT_GE(MetresNorthOf57(s), north(0) - 1.0) << "depth sent at " << sentAt;
+            EXPECT_LE(MetresNorthOf57(s), north(c.fixMs) + 1.0) << "depth sent at " << sentAt;
+        } else {
+            EXPECT_NEAR(MetresNorthOf57(s), north(sentAt), 1.0) << "depth sent at " << sentAt;
+        }
         EXPECT_NEAR(east, 0.0, 1.0) << "depth sent at " << sentAt;
         const double speed = std::hypot(s.velEast, s.velNorth);
         if (speed != 0.0) {
@@ -639,6 +648,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The receiver's speed over ground tells the stall, and its lines keep the receiver
         // from a silence past the gap rule: the stall's position sent on is no new fix there.
         ReceiverFaultCase{"OneHzStall8sSpeedOverGroundPastTheGapRule", 1000, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
+        // Nothing tells the stall: the fixes after it are held as a run until it outlasts a
+        // glitch, and then taken as the track's. A depth a second, read soon after its fix: its
+        // read places it between the run's fixes, as between any pair's.
+        ReceiverFaultCase{"OneHzStall8sADepthASecondHeldRunPlacedByItsReads", 1000,
+                          ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, nullptr, false, 0.0, 6,
+                          false, 0, false, 1000},
         ReceiverFaultCase{"FiveHzWholeSecondsStall7sSpeedOverGroundPastTheGapRule", 200, ReceiverFaultCase::Stall, 7000, 0.0, 3.0, -1, "VTG", true},
         // Longer than the gap rule: the speed over ground's stall lines keep the receiver from
         // a silence, and the stall's position sent on is no fix after one.
