@@ -1158,6 +1158,8 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     if (verdict.jump || verdict.repeat) return std::nullopt;
     *this = stalled;
     verdict.stallEnded = true;
+    // Its mean is no speed of the stall's depths (see Take).
+    if (verdict.velocity) verdict.velocityOnlyMean = m_track.velocityOnlyMean = true;
     return verdict;
 }
 
@@ -1875,9 +1877,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // the boat drifted on (its way since the rest's first line all made in this pair) sends
         // the same lines. Nothing tells the two apart: no speed of its depths, nor of later ones.
         // So too from a start at the last fix's position sent again after a silence: the boat
-        // lay there, as far as the receiver tells.
+        // lay there, as far as the receiver tells. And across a stall: a boat that kept its way
+        // and one that lay still and then moved off send the same lines.
         verdict.velocityOnlyMean = m_track.velocityOnlyMean =
-            prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed);
+            prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed) ||
+            verdict.stallEnded;
     } else {
         // Only up to the hold after the fix that gave it, to this fix's end of the pair (its
         // depths lie up to here): a boat that lay still for seconds under repeats of its
