@@ -560,8 +560,8 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         b.depth = depth;
         b.attr = s.attr;
         b.quality = in.hdop10;
-        b.velEast = static_cast<float>(velocity.east);
-        b.velNorth = static_cast<float>(velocity.north);
+        b.velEast = in.velocityNoSpeed ? 0.0f : static_cast<float>(velocity.east);
+        b.velNorth = in.velocityNoSpeed ? 0.0f : static_cast<float>(velocity.north);
         if (in.headingKnown) b.heading = static_cast<float>(in.headingDeg);
         b.waterTemp = static_cast<float>(in.waterTemp);
         if (in.bottomFromSamples) {

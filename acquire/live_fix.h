@@ -178,6 +178,10 @@ struct PlacementInput {
     //! with the soundings, and the sounder's offsets act along it. None: the soundings have no
     //! speed.
     std::optional<Velocity> velocity;
+    //! `velocity` moves the samples (the latency, the offsets) but is no speed of theirs: a
+    //! rounding step of the positions makes it more than a tenth off. None is stored; the way it
+    //! moves a sample is off by no more than that step over the pair's time.
+    bool velocityNoSpeed = false;
     //! Without `next`: the boat was slowing at this rate [m/s²] where `velocity` is the mean of
     //! a pair `velocitySpanMs` long that ended at `prev`. Its speed goes on falling from the
     //! middle of that pair, never below zero: no sample lies past where the boat stopped. 0: it

@@ -304,9 +304,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 // As for any pair: no speed from a boat at rest over a long pair, nor one a
                 // rounding step of the positions makes.
                 live::PlacementInput in = LivePlacementFor(
-                    *this, m_samplesAfter,
-                    r.verdict.velocityOnlyMean || r.verdict.velocityRounded ? std::nullopt : v,
-                    hdop10);
+                    *this, m_samplesAfter, r.verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
+                in.velocityNoSpeed = r.verdict.velocityRounded;
                 in.next = fix;
                 in.intervalMs = r.verdict.intervalMs;
                 in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
@@ -484,10 +483,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         } else {
             // A pair from a boat at rest, long enough that when it moved off is unknown: its
             // depths get no speed, most of them lay still. Nor do those of a pair whose speed
-            // a rounding step of the positions makes.
+            // a rounding step of the positions makes, though its velocity moves them.
             live::PlacementInput in = LivePlacementFor(
                 *this, m_samplesAfter,
-                verdict.velocityOnlyMean || verdict.velocityRounded ? std::nullopt : v, hdop10);
+                verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
+            in.velocityNoSpeed = verdict.velocityRounded;
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
             in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs, readsSteady);

@@ -837,6 +837,49 @@ TEST_F(LiveFeedTest, PositionsToATenThousandthOfAMinuteStoreTheSpeedOverGroundOr
     }
 }
 
+// Positions to 0.0001 minute at 5 Hz, the boat going 3 m/s north-east, `Latency=500`: each
+// pair's speed is a few rounding steps' own, no speed to store. After a silence the track
+// starts anew, and the latency moves the depths read right after its first fix back past it:
+// along the pair's velocity all the same (off by no more than a rounding step over the pair's
+// time), not left at that fix a boat's half second of way ahead of where they were measured.
+TEST_F(LiveFeedTest, RoundedPositionsMoveADepthBackPastATrackStartAlongThePairsVelocity) {
+    view->m_genSet.m_latency = 500;
+    constexpr int kSilenceFrom = 5000, kSilenceUntil = 11000, kEndMs = 16000;
+    const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
+    auto way = [](double ms) { return 3.0 * ms / 1000.0 / std::sqrt(2.0); }; // north and east
+    int depths = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 200 == 0 && (ms < kSilenceFrom || ms >= kSilenceUntil)) {
+            const int s = ms / 1000;
+            char body[112];
+            std::snprintf(body, sizeof body,
+                          "GPGGA,12%02d%02d.%02d,57%07.4f,N,011%07.4f,E,1,08,0.9,10.0,M,0.0,M,,",
+                          s / 60, s % 60, ms % 1000 / 10, way(ms) / kMetresPerMinute,
+                          way(ms) / (kMetresPerMinute * cosLat));
+            Read(synthetic::NmeaSentence(body), tick);
+        }
+        if (ms % 250 == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("rounded-start.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    int afterStart = 0;
+    for (const auto& [index, copies] : saved) {
+        ASSERT_EQ(copies.size(), 1u) << index;
+        const CBvData& b = copies.front();
+        const int sentAt = 130 + 250 * static_cast<int>(index);
+        if (sentAt < kSilenceUntil || sentAt > kSilenceUntil + 1000) continue;
+        ++afterStart;
+        const double east = (b.lon - 11.0) * 60.0 * kMetresPerMinute * cosLat;
+        EXPECT_NEAR(MetresNorthOf57(b), way(sentAt - 500), 0.7) << "depth sent at " << sentAt;
+        EXPECT_NEAR(east, way(sentAt - 500), 0.7) << "depth sent at " << sentAt;
+        EXPECT_EQ(std::hypot(b.velEast, b.velNorth), 0.0f) << "depth sent at " << sentAt;
+    }
+    EXPECT_EQ(afterStart, 4);
+}
+
 namespace {
 
 //! How a GPS stamps its fixes and how the line hands them over: a fix every 200 ms and a depth at
