@@ -1218,6 +1218,8 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     if (verdict.jump || verdict.repeat) return std::nullopt;
     *this = stalled;
     verdict.stallEnded = true;
+    // Its mean is no speed of the stall's depths (see Take).
+    if (verdict.velocity) verdict.velocityOnlyMean = m_track.velocityOnlyMean = true;
     return verdict;
 }
 
@@ -1712,10 +1714,12 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         const int64_t aliveMs = AgeMs(alive, cur);
         if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
     }
-    // So does a stall's line, though it says nothing of where the boat was: no silence.
+    // So does a stall's line, though it says nothing of where the boat was: no silence. This
+    // fix ends the stall.
     if (stallLineSince) {
         const int64_t lineMs = AgeMs(stallLine, cur);
         if (lineMs >= 0 && (gapMs < 0 || lineMs < gapMs)) gapMs = lineMs;
+        verdict.stallEnded = true;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
     if (verdict.longGap && !m_track.startOpen && beforeThis.m_track.aliveSincePrevious &&
@@ -1952,9 +1956,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         // the boat drifted on (its way since the rest's first line all made in this pair) sends
         // the same lines. Nothing tells the two apart: no speed of its depths, nor of later ones.
         // So too from a start at the last fix's position sent again after a silence: the boat
-        // lay there, as far as the receiver tells.
+        // lay there, as far as the receiver tells. And across a stall: a boat that kept its way
+        // and one that lay still and then moved off send the same lines.
         verdict.velocityOnlyMean = m_track.velocityOnlyMean =
-            prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed);
+            prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed) ||
+            verdict.stallEnded;
     } else {
         // Only up to the hold after the fix that gave it, to this fix's end of the pair (its
         // depths lie up to here): a boat that lay still for seconds under repeats of its

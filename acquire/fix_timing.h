@@ -25,9 +25,10 @@ struct FixVerdict {
     //! No velocity of its own, but the last velocity was given at most kVelocityHoldMs before
     //! this fix: it is still the boat's, for the depths read since the previous one.
     bool lastVelocityHolds = false;
-    //! With `velocity`: the pair began at a boat at rest. When the boat moved off is unknown,
-    //! and a receiver that stalled while the boat drifted on sends the same lines: the mean over
-    //! the pair is no speed of the depths read in it (the read-outs take it all the same).
+    //! With `velocity`: the pair began at a boat at rest, or spans a stall (`stallEnded`). When
+    //! the boat moved off is unknown, and a receiver that stalled while the boat drifted on sends
+    //! the same lines: the mean over the pair is no speed of the depths read in it (the
+    //! read-outs take it all the same).
     bool velocityOnlyMean = false;
     //! With `velocity`: the pair's way is so few steps of the positions' last digit that one
     //! rounding step makes its speed more than kStoredSpeedShare off, and no speed over ground of
@@ -72,8 +73,9 @@ struct FixVerdict {
     //! stall: nothing here, and the pair runs from the last fix before it.
     std::optional<CKvrData> restEnded;
     int restEndedUtcMs = -1;
-    //! A rest, and a stall told by how it ended: the receiver sent its last position on while the
-    //! boat went on. With `rest` false: this fix is timed from the fix before the stall.
+    //! This fix ends a stall: the receiver sent its last position on while the boat went on, a
+    //! rest told a stall by how it ended, or lines the speed over ground told a stall at once.
+    //! This fix is timed from the fix before the stall.
     bool stallEnded = false;
 };
 

@@ -155,7 +155,7 @@ CKvrData TrackBetween(const CKvrData& a, const CKvrData& b, double share) {
 } // namespace
 
 void FixTrack::Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest,
-                   bool readsSteady) {
+                   bool readsSteady, bool wayUnknown) {
     if (starts) {
         m_points.clear();
         m_reads.clear();
@@ -164,7 +164,8 @@ void FixTrack::Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool star
                                              static_cast<uint32_t>(fix.attr)) < 0)
         m_points.clear(); // read before the track's last fix: of another time
     if (static_cast<int>(m_points.size()) == kKept) m_points.erase(m_points.begin());
-    m_points.push_back({fix, starts || m_points.empty() ? -1 : intervalMs, utcMs, readsSteady});
+    m_points.push_back(
+        {fix, starts || m_points.empty() ? -1 : intervalMs, utcMs, readsSteady, wayUnknown});
     // A rest's fixes come at its beat, and the fix ending it after the rest's time.
     if (rest) {
         m_reads.clear();
@@ -345,6 +346,12 @@ std::vector<TrackStep> FixTrack::Behind(const CKvrData& newest, const CKvrData* 
     // refused fixes lay between: its length tells.
     const bool severalASecond = !m_fineStamps && CadenceMs() < 1000;
     for (size_t k = m_points.size() - 1; k > 0; --k) {
+        // Out of a rest or across a stall the boat's way is no line of the fixes: the latency
+        // moves a depth back from the fix that ended it along the velocity, if any.
+        if (m_points[k].wayUnknown) {
+            out.push_back({m_points[k - 1].fix, -1});
+            continue;
+        }
         const int64_t known = m_points[k].fromPreviousMs;
         const bool periodOnly = m_points[k].utcMs >= 0 && severalASecond;
         const int64_t measured =
@@ -553,8 +560,8 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
         b.depth = depth;
         b.attr = s.attr;
         b.quality = in.hdop10;
-        b.velEast = static_cast<float>(velocity.east);
-        b.velNorth = static_cast<float>(velocity.north);
+        b.velEast = in.velocityNoSpeed ? 0.0f : static_cast<float>(velocity.east);
+        b.velNorth = in.velocityNoSpeed ? 0.0f : static_cast<float>(velocity.north);
         if (in.headingKnown) b.heading = static_cast<float>(in.headingDeg);
         b.waterTemp = static_cast<float>(in.waterTemp);
         if (in.bottomFromSamples) {

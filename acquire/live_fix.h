@@ -78,9 +78,11 @@ public:
     //! from the fix before it that the timing established (-1: none). `starts`: it starts the
     //! track. `rest`: a fix of a boat lying still, sent at the rest's beat, not the link's
     //! cadence (its place joins the track all the same). `readsSteady`: the lines read since the
-    //! fix before came at their pace, no burst handed them over.
+    //! fix before came at their pace, no burst handed them over. `wayUnknown`: it ends a rest or
+    //! a stall, and how the boat came to it from the fix before, and when, nothing tells (Behind
+    //! gives that step no time).
     void Add(const CKvrData& fix, int utcMs, int64_t intervalMs, bool starts, bool rest = false,
-             bool readsSteady = false);
+             bool readsSteady = false, bool wayUnknown = false);
     //! A new link: nothing learnt of the last one holds.
     void Forget() { *this = FixTrack(); }
     //! How often the link sends a new fix [ms], as it has shown: the middle of the intervals
@@ -98,8 +100,9 @@ public:
     //! step shows no periods.
     int64_t UntimedStepMs(const CKvrData& to, int utcMs, bool readsSteady = false) const;
     //! The track behind `newest` (when it is the track's newest fix), the newest first, each step
-    //! timed as established, else as UntimedStepMs (-1 where nothing tells); `next`, the fix
-    //! after `newest` where it came, is one of the steps the untimed ones are held against.
+    //! timed as established, else as UntimedStepMs (-1 where nothing tells, and into a fix whose
+    //! way in is unknown); `next`, the fix after `newest` where it came, is one of the steps the
+    //! untimed ones are held against.
     std::vector<TrackStep> Behind(const CKvrData& newest, const CKvrData* next = nullptr) const;
 
     static constexpr int kKept = 64;                 //!< fixes kept of the track
@@ -117,6 +120,7 @@ private:
         int64_t fromPreviousMs = -1;
         int utcMs = -1;
         bool readsSteady = false; //!< since the fix before (Add)
+        bool wayUnknown = false;  //!< from the fix before (Add)
     };
     //! The step from `from` to `to`, the track's `step`th (from its fix step - 1 to its fix
     //! `step`), where nothing timed it, held against the steps around it and one of
@@ -174,6 +178,10 @@ struct PlacementInput {
     //! with the soundings, and the sounder's offsets act along it. None: the soundings have no
     //! speed.
     std::optional<Velocity> velocity;
+    //! `velocity` moves the samples (the latency, the offsets) but is no speed of theirs: a
+    //! rounding step of the positions makes it more than a tenth off. None is stored; the way it
+    //! moves a sample is off by no more than that step over the pair's time.
+    bool velocityNoSpeed = false;
     //! Without `next`: the boat was slowing at this rate [m/s²] where `velocity` is the mean of
     //! a pair `velocitySpanMs` long that ended at `prev`. Its speed goes on falling from the
     //! middle of that pair, never below zero: no sample lies past where the boat stopped. 0: it

@@ -304,13 +304,14 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 // As for any pair: no speed from a boat at rest over a long pair, nor one a
                 // rounding step of the positions makes.
                 live::PlacementInput in = LivePlacementFor(
-                    *this, m_samplesAfter,
-                    r.verdict.velocityOnlyMean || r.verdict.velocityRounded ? std::nullopt : v,
-                    hdop10);
+                    *this, m_samplesAfter, r.verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
+                in.velocityNoSpeed = r.verdict.velocityRounded;
                 in.next = fix;
                 in.intervalMs = r.verdict.intervalMs;
                 in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
-                in.readsKeepTime = false; // a held run's depths were read before it was known
+                // Held, its lines were still read as they came: where its two fixes were read
+                // as far apart as stamped, the depths' reads place them as any pair's do.
+                in.readsKeepTime = r.verdict.readsKeepTime;
                 for (const CBvData& b : live::PlaceSamples(in, upTo)) placed.push_back(b);
             }
             taken += upTo.GetSize();
@@ -482,10 +483,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         } else {
             // A pair from a boat at rest, long enough that when it moved off is unknown: its
             // depths get no speed, most of them lay still. Nor do those of a pair whose speed
-            // a rounding step of the positions makes.
+            // a rounding step of the positions makes, though its velocity moves them.
             live::PlacementInput in = LivePlacementFor(
                 *this, m_samplesAfter,
-                verdict.velocityOnlyMean || verdict.velocityRounded ? std::nullopt : v, hdop10);
+                verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
+            in.velocityNoSpeed = verdict.velocityRounded;
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
             in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs, readsSteady);
@@ -506,8 +508,12 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                           live::FixIntervalMs(m_samplesAfterUtcMs, utcMs, -1) < 0;
     if (verdict.first) m_fixTrack.Forget();
     if (verdict.first || verdict.longGap || timeBack) m_sounderPhase.Forget();
+    // Out of a rest the boat moved off when nothing tells, and across a stall nothing timed
+    // whether it kept the speed the link's cadence times a step by: no way for the latency.
+    const bool wayUnknown =
+        verdict.restEnded.has_value() || (verdict.stallEnded && verdict.intervalMs <= 0);
     m_fixTrack.Add(fix, utcMs, verdict.intervalMs, verdict.first || verdict.longGap, verdict.rest,
-                   readsSteady);
+                   readsSteady, wayUnknown);
     m_samplesAfterReadOffMs = m_samplesAfterValid && verdict.intervalMs > 0
                                   ? std::llabs(intervalReadMs - verdict.intervalMs)
                                   : -1;

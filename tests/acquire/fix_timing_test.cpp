@@ -1095,6 +1095,40 @@ TEST(FixTiming, APairLongerThanAFixStepFromABoatAtRestGivesOnlyAMeanNoSpeedOfIts
     }
 }
 
+TEST(FixTiming, APairAcrossAStallGivesOnlyAMeanNoSpeedOfItsDepths) {
+    // Five fixes a second stamped to the hundredth, the boat at 3 m/s north up to 2 s; then the
+    // receiver sends that position on up to 5 s while the boat lies still and moves off again
+    // at 3 m/s at 3.5 s. The pair from the fix before the stall to the first after it gives a
+    // mean of 1.5 m/s, the speed of none of its depths: a boat that kept its way and one that
+    // lay still and moved off send the same lines. The speed over ground sent with the stall's
+    // lines (the speed of its start) tells the stall at once; without it the stall looks like a
+    // rest until the fix after it shows a move no boat makes from rest.
+    auto north = [](int ms) {
+        return 3.0 * (std::min(ms, 2000) + std::max(ms - 3500, 0)) / 1000.0;
+    };
+    for (const bool sog : {true, false}) {
+        SCOPED_TRACE(sog ? "the speed over ground tells the stall" : "nothing tells it");
+        live::FixTiming timing;
+        auto take = [&](int ms, double metres) {
+            if (sog) timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+            return timing.Take(TimedFix(57.0 + metres / kMetresPerDegree, 11.0, 5000 + ms),
+                               kNoon + ms);
+        };
+        for (int ms = 0; ms < 5000; ms += 200) take(ms, north(std::min(ms, 2000)));
+        const live::FixVerdict end = take(5000, north(5000));
+        EXPECT_TRUE(end.stallEnded);
+        ASSERT_TRUE(end.velocity.has_value()); // the read-outs' mean
+        EXPECT_NEAR(end.velocity->north, 1.5, 0.05);
+        EXPECT_TRUE(end.velocityOnlyMean);
+        EXPECT_FALSE(timing.VelocityHoldsAtRead(5000 + 5100));
+        // The pair after it is the boat's own again.
+        const live::FixVerdict next = take(5200, north(5200));
+        ASSERT_TRUE(next.velocity.has_value());
+        EXPECT_FALSE(next.velocityOnlyMean);
+        EXPECT_NEAR(next.velocity->north, 3.0, 0.05);
+    }
+}
+
 TEST(FixTiming, FixesOfOneSecondReadAReceiversPeriodApartTellHowManyASecondHolds) {
     // A boat at 3 m/s north, five fixes a second stamped to the whole second and read as sent,
     // but for second 1, held back and read together at its end. The first whole seconds each

@@ -470,6 +470,8 @@ struct ReceiverFaultCase {
     //! last position the receiver had right (before the fault: its last good one) under its own
     //! time, without a speed over ground.
     bool multiplexer = false;
+    //! A depth every this many ms, 130 ms into it.
+    int depthMs = 250;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -570,7 +572,7 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             view->OnStopLog();
             view->OnStopLog(); // logging again
         }
-        if (ms % 250 == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+        if (ms % c.depthMs == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
         QCoreApplication::processEvents();
     }
     const QString path = m_dir.file(QStringLiteral("fault.mvd"));
@@ -584,14 +586,21 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     const int stallSpanMs = c.fixMs + c.lengthMs;
     const bool pastGapRule =
         c.kind == ReceiverFaultCase::Stall && stallSpanMs >= static_cast<int>(live::kMaxFixGapMs);
-    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / 250 + 1) : 0u));
+    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / c.depthMs + 1) : 0u));
     for (const auto& [index, copies] : saved) {
         ASSERT_EQ(copies.size(), 1u) << index;
         const CBvData& s = copies.front();
-        const int sentAt = 130 + 250 * static_cast<int>(index);
+        const int sentAt = 130 + c.depthMs * static_cast<int>(index);
         const double east = (s.lon - 11.0) * 60.0 * kMetresPerMinute *
                             std::cos(57.0 * 3.14159265358979 / 180.0);
-        EXPECT_NEAR(MetresNorthOf57(s), north(sentAt), 1.0) << "depth sent at " << sentAt;
+        if (sentAt < c.fixMs && c.depthMs >= c.fixMs) {
+            // Alone in the link's first pair, before anything timed the link's reads: between
+            // its fixes.
+            EXPECT_GE(MetresNorthOf57(s), north(0) - 1.0) << "depth sent at " << sentAt;
+            EXPECT_LE(MetresNorthOf57(s), north(c.fixMs) + 1.0) << "depth sent at " << sentAt;
+        } else {
+            EXPECT_NEAR(MetresNorthOf57(s), north(sentAt), 1.0) << "depth sent at " << sentAt;
+        }
         EXPECT_NEAR(east, 0.0, 1.0) << "depth sent at " << sentAt;
         const double speed = std::hypot(s.velEast, s.velNorth);
         if (speed != 0.0) {
@@ -639,6 +648,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The receiver's speed over ground tells the stall, and its lines keep the receiver
         // from a silence past the gap rule: the stall's position sent on is no new fix there.
         ReceiverFaultCase{"OneHzStall8sSpeedOverGroundPastTheGapRule", 1000, ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, "RMC"},
+        // Nothing tells the stall: the fixes after it are held as a run until it outlasts a
+        // glitch, and then taken as the track's. A depth a second, read soon after its fix: its
+        // read places it between the run's fixes, as between any pair's.
+        ReceiverFaultCase{"OneHzStall8sADepthASecondHeldRunPlacedByItsReads", 1000,
+                          ReceiverFaultCase::Stall, 8000, 0.0, 3.0, -1, nullptr, false, 0.0, 6,
+                          false, 0, false, 1000},
         ReceiverFaultCase{"FiveHzWholeSecondsStall7sSpeedOverGroundPastTheGapRule", 200, ReceiverFaultCase::Stall, 7000, 0.0, 3.0, -1, "VTG", true},
         // Longer than the gap rule: the speed over ground's stall lines keep the receiver from
         // a silence, and the stall's position sent on is no fix after one.
@@ -698,6 +713,61 @@ TEST_F(LiveFeedTest, ABoatAtRestAfterAGlitchKeepsItsDepths) {
         ASSERT_EQ(copies.size(), 1u) << index;
         EXPECT_NEAR(MetresNorthOf57(copies.front()), 0.0, 1.0)
             << "depth sent at " << 130 + 250 * static_cast<int>(index);
+    }
+}
+
+// A boat at rest moves off while its receiver stalls (it sends the rest's position on, no speed
+// over ground): the fix that ends the rest lies as far off as a boat moving off from rest gets.
+// When it moved off, nothing tells: the latency moves no depth back along the step out of the
+// rest. Save As right after that fix stores the depth read since at the fix, not half-way back
+// to the rest.
+TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
+    view->m_genSet.m_latency = 500;
+    constexpr int kStallFromMs = 10000, kMoveOffMs = 11000, kStallUntilMs = 14000,
+                  kSaveAtMs = 14450, kEndMs = 20000;
+    // At rest, then gathering 1 m/s² north from kMoveOffMs on.
+    auto north = [](double ms) {
+        const double s = std::max(0.0, (ms - kMoveOffMs) / 1000.0);
+        return 0.5 * s * s;
+    };
+    for (const bool wholeSeconds : {false, true}) {
+        SCOPED_TRACE(wholeSeconds ? "whole seconds" : "sub-second stamps");
+        m_doc.m_soundings.RemoveAll();
+        view->m_fixTiming.Forget();
+        view->m_fixTrack.Forget();
+        view->m_samplesAfterValid = 0;
+        view->m_liveSoundings.RemoveAll();
+        const uint64_t countedBefore = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+        const uint32_t base = kStart + (wholeSeconds ? 100000u : 0u);
+        int depths = 0;
+        for (int ms = 0; ms <= kEndMs; ms += 10) {
+            const uint32_t tick = base + static_cast<uint32_t>(ms);
+            if (ms % 1000 == 0) {
+                const bool stalled = ms >= kStallFromMs && ms < kStallUntilMs;
+                const int utcMs = wholeSeconds ? ms / 1000 * 1000 : ms;
+                Read(GgaAt(stalled ? north(kStallFromMs - 1000) : north(ms), 0.0, utcMs), tick);
+            }
+            if (ms % 500 == 400 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+            QCoreApplication::processEvents();
+            if (ms == kSaveAtMs) {
+                ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.file(QStringLiteral("moved-off.mvd"))));
+            }
+        }
+        const QString path = m_dir.file(QStringLiteral("rest-end.mvd"));
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
+        const auto saved = SavedByDepth(path);
+        const uint64_t counted =
+            view->m_nmeaComSet.m_showNmea.DepthsWithoutFix() - countedBefore;
+        EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
+        for (const auto& [index, copies] : saved) {
+            ASSERT_EQ(copies.size(), 1u) << index;
+            const int sentAt = 400 + 500 * static_cast<int>(index);
+            // The stall's own depths lie between the fixes around them; the others where the
+            // boat was, the latency before.
+            if (sentAt > kStallFromMs && sentAt < kStallUntilMs) continue;
+            EXPECT_NEAR(MetresNorthOf57(copies.front()), north(sentAt - 500), 1.0)
+                << "depth sent at " << sentAt;
+        }
     }
 }
 
@@ -765,6 +835,49 @@ TEST_F(LiveFeedTest, PositionsToATenThousandthOfAMinuteStoreTheSpeedOverGroundOr
             EXPECT_GT(withSpeed, 40);
         }
     }
+}
+
+// Positions to 0.0001 minute at 5 Hz, the boat going 3 m/s north-east, `Latency=500`: each
+// pair's speed is a few rounding steps' own, no speed to store. After a silence the track
+// starts anew, and the latency moves the depths read right after its first fix back past it:
+// along the pair's velocity all the same (off by no more than a rounding step over the pair's
+// time), not left at that fix a boat's half second of way ahead of where they were measured.
+TEST_F(LiveFeedTest, RoundedPositionsMoveADepthBackPastATrackStartAlongThePairsVelocity) {
+    view->m_genSet.m_latency = 500;
+    constexpr int kSilenceFrom = 5000, kSilenceUntil = 11000, kEndMs = 16000;
+    const double cosLat = std::cos(57.0 * 3.14159265358979 / 180.0);
+    auto way = [](double ms) { return 3.0 * ms / 1000.0 / std::sqrt(2.0); }; // north and east
+    int depths = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 200 == 0 && (ms < kSilenceFrom || ms >= kSilenceUntil)) {
+            const int s = ms / 1000;
+            char body[112];
+            std::snprintf(body, sizeof body,
+                          "GPGGA,12%02d%02d.%02d,57%07.4f,N,011%07.4f,E,1,08,0.9,10.0,M,0.0,M,,",
+                          s / 60, s % 60, ms % 1000 / 10, way(ms) / kMetresPerMinute,
+                          way(ms) / (kMetresPerMinute * cosLat));
+            Read(synthetic::NmeaSentence(body), tick);
+        }
+        if (ms % 250 == 130 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("rounded-start.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    int afterStart = 0;
+    for (const auto& [index, copies] : saved) {
+        ASSERT_EQ(copies.size(), 1u) << index;
+        const CBvData& b = copies.front();
+        const int sentAt = 130 + 250 * static_cast<int>(index);
+        if (sentAt < kSilenceUntil || sentAt > kSilenceUntil + 1000) continue;
+        ++afterStart;
+        const double east = (b.lon - 11.0) * 60.0 * kMetresPerMinute * cosLat;
+        EXPECT_NEAR(MetresNorthOf57(b), way(sentAt - 500), 0.7) << "depth sent at " << sentAt;
+        EXPECT_NEAR(east, way(sentAt - 500), 0.7) << "depth sent at " << sentAt;
+        EXPECT_EQ(std::hypot(b.velEast, b.velNorth), 0.0f) << "depth sent at " << sentAt;
+    }
+    EXPECT_EQ(afterStart, 4);
 }
 
 namespace {
