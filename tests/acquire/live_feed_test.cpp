@@ -614,6 +614,10 @@ INSTANTIATE_TEST_SUITE_P(
         // position sent on says the receiver is there, nothing of where the boat is.
         ReceiverFaultCase{"FiveHzMultiplexedGlitch4sFixed100mSpeedOverGround", 100,
                           ReceiverFaultCase::GlitchFixed, 4000, 100.0, 3.4, -1, "VTG", false, 0.0, 6, false, 0, true},
+        // So too between a glitch's fixes moving with the boat, the stamps whole seconds: the
+        // re-stamp spends no run, and the glitch stays one while the track's reach grows.
+        ReceiverFaultCase{"FiveHzMultiplexedWholeSecondsGlitch4sMoving40m", 100,
+                          ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true, 0.0, 6, false, 0, true},
         // Fixed near the boat's way: the run it sends on lies still there, though the receiver
         // back on the track lies within what a boat could reach from its first fix.
         ReceiverFaultCase{"FourHzGlitch2sFixed13m", 250, ReceiverFaultCase::GlitchFixed, 2000, 13.0, 3.9},
