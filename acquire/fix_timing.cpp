@@ -253,6 +253,11 @@ bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
                                                      PairMiddleMs(m_track.velocitySpanMs)) /
                                  1000.0;
         speed = std::hypot(m_track.velocity.east, m_track.velocity.north) + kGatherMps2 * gathering;
+        // A step to `from` after that velocity, timed by the receiver's period, bounds the boat
+        // there too: each is the most it can go, and the least holds (it gathers from the later).
+        if (m_track.stepSpeedMps >= 0.0 && m_track.stepAt.tick == from.tick &&
+            m_track.stepAt.utcMs == from.utcMs && !VelocityGivenAt(from))
+            speed = std::min(speed, m_track.stepSpeedMps);
     } else if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) {
         // No speed of the track's own: the receiver's speed over ground, recent, is the boat's.
         speed = ground->mps;
@@ -341,22 +346,24 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
     // that does not go on (a clock stepped back, a second's fixes) leaves it to the reads.
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
-        // One whole second's time: a receiver whose seconds hold as many fixes each takes them a
-        // period apart from the second's start (as LongestBetween holds the track's), so `to`
-        // lies no further on than the periods `from`'s second has left after it, `from` the
-        // count-th of its second at least (the track's fixes of that time and the refused).
+        // One whole second's time, or the next second's: a receiver whose seconds hold as many
+        // fixes each takes them a period apart from one phase in each second (as LongestBetween
+        // holds the track's), so `to` lies no further on than the periods `from`'s second has
+        // left after it, or the next second's, `from` the count-th of its second at least (the
+        // track's fixes of that time and the refused).
         const int held = m_seconds.stableGroupSize;
-        if (stampMs == 0 && !StampsExact() && held > 1 && held == m_seconds.fullGroupSize) {
+        if (stampMs >= 0 && stampMs <= 1000 && !StampsExact() && held > 1 &&
+            held == m_seconds.fullGroupSize) {
             int count = m_track.previous.utcMs == from.utcMs ? m_seconds.groupCount : 0;
             for (int k = 0; k < m_held.refusedCount; ++k)
                 if (!m_held.refused[k].repeat && m_held.refused[k].fix.utcMs == from.utcMs &&
                     FixTimingTickInterval(m_held.refused[k].fix.tick, from.tick) >= 0)
                     ++count;
             const int64_t periodMs = 1000 / held;
-            return std::max(held - count, 1) * periodMs +
+            return stampMs + std::max(held - count, stampMs == 0 ? 1 : 0) * periodMs +
                    static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
         }
+        if (stampMs > 0) return stampMs + (StampsExact() ? kFineStampMs : 1000);
     }
     return LongestBetween(from, to);
 }
