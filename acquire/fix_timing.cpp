@@ -447,22 +447,24 @@ int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
     // that does not go on (a clock stepped back, a second's fixes) leaves it to the reads.
     if (from.utcMs >= 0 && to.utcMs >= 0) {
         const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
-        if (stampMs > 0) return stampMs + StampOpenMs();
-        // One whole second's time: a receiver whose seconds hold as many fixes each takes them a
-        // period apart from the second's start (as LongestBetween holds the track's), so `to`
-        // lies no further on than the periods `from`'s second has left after it, `from` the
-        // count-th of its second at least (the track's fixes of that time and the refused).
+        // One whole second's time, or the next second's: a receiver whose seconds hold as many
+        // fixes each takes them a period apart from one phase in each second (as LongestBetween
+        // holds the track's), so `to` lies no further on than the periods `from`'s second has
+        // left after it, or the next second's, `from` the count-th of its second at least (the
+        // track's fixes of that time and the refused).
         const int held = m_seconds.stableGroupSize;
-        if (stampMs == 0 && !StampsExact() && held > 1 && held == m_seconds.fullGroupSize) {
+        if (stampMs >= 0 && stampMs <= 1000 && !StampsExact() && held > 1 &&
+            held == m_seconds.fullGroupSize) {
             int count = m_track.previous.utcMs == from.utcMs ? m_seconds.groupCount : 0;
             for (int k = 0; k < m_held.refusedCount; ++k)
                 if (!m_held.refused[k].repeat && m_held.refused[k].fix.utcMs == from.utcMs &&
                     FixTimingTickInterval(m_held.refused[k].fix.tick, from.tick) >= 0)
                     ++count;
             const int64_t periodMs = 1000 / held;
-            return std::max(held - count, 1) * periodMs +
+            return stampMs + std::max(held - count, stampMs == 0 ? 1 : 0) * periodMs +
                    static_cast<int64_t>(kPeriodLateShare * static_cast<double>(periodMs));
         }
+        if (stampMs > 0) return stampMs + StampOpenMs();
     }
     return LongestBetween(from, to);
 }
@@ -762,9 +764,10 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
         m_track.stallLineSincePrevious
             ? std::min(since, FixTimingTickInterval(m_track.stallLine.tick, newestTick))
             : since;
-    // Nor is a receiver that sends a held run silent: the run may yet start the track.
+    // Nor is a receiver that sends a held run silent: the run may yet start the track. (The
+    // last new fix's position sent once after it, and no line since, spends it here.)
     bool runHeld = false;
-    for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
+    for (int k = std::max(m_held.refusedSpent, m_held.spendPending); k < m_held.refusedCount; ++k) {
         const int64_t sinceRefused = FixTimingTickInterval(m_held.refused[k].fix.tick, newestTick);
         if (m_held.refused[k].repeat || sinceRefused < 0) continue;
         runHeld = true;
@@ -943,7 +946,12 @@ void FixTiming::Held::CountFrom(const Seen& from, bool shared) {
 }
 
 void FixTiming::Held::ForgetRefused() {
-    refusedCount = refusedSpent = 0;
+    refusedCount = refusedSpent = spendPending = 0;
+}
+
+void FixTiming::Held::SpendPending() {
+    refusedSpent = std::max(refusedSpent, spendPending);
+    spendPending = 0;
 }
 
 int64_t FixTiming::RestBeatMs() const {
@@ -1059,6 +1067,7 @@ void FixTiming::KeepRefused(const Seen& cur, bool repeat, bool claimedByStart) {
         std::copy(m_held.refused + 1, m_held.refused + kRefusedKept, m_held.refused);
         --m_held.refusedCount;
         if (m_held.refusedSpent > 0) --m_held.refusedSpent;
+        if (m_held.spendPending > 0) --m_held.spendPending;
     }
     // The run it goes on with: the latest refused fix of a position not had before reaches it.
     const int goesOn = repeat ? -1 : HeldRunGoingOnTo(cur);
@@ -1305,7 +1314,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             // nothing after it (though a fix of a refused one's time is still not its second's
             // first). Not at a track start nothing confirmed. Nor an older fix's position sent
             // again (a repeater's) that lies further from the last than the positions' last
-            // digit: the boat moved on from it, no jitter about the last fix.
+            // digit: the boat moved on from it, no jitter about the last fix. Sent once, it
+            // spends them only once the next line is no new position going on with the latest
+            // refused line's run (a receiver sends one position an epoch: between two lines of a
+            // run it is a multiplexer's re-stamp); sent on twice, or the last new fix a rest (the
+            // boat lies there), at once (`Held::spendPending`).
             const double fromLast =
                 FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
                                 FixTimingPoint(cur.lat, cur.lon));
@@ -1318,8 +1331,13 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
                 if (FixTimingTickInterval(refused.tick, cur.tick) >= 0 &&
                     (utcMs < 0 || refused.utcMs < 0 ||
                      FixTimingStampInterval(refused.utcMs, utcMs) >= 0) &&
-                    fromLast <= kStillMetres)
-                    m_held.refusedSpent = m_held.refusedCount;
+                    fromLast <= kStillMetres) {
+                    const bool sentOnTwice = m_held.spendPending > 0;
+                    const bool atRest = m_track.haveVelocity && m_track.velocitySpanMs == 0 &&
+                                        VelocityGivenAt(m_track.previous);
+                    m_held.spendPending = m_held.refusedCount;
+                    if (sentOnTwice || atRest) m_held.SpendPending();
+                }
             }
             // The last new fix's position again while the receiver's own speed over ground
             // says the boat is under way (above kAnchorDriftMps): no rest. Once the boat went
@@ -1373,7 +1391,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     // A new position: the count of a rest starts from here. A jump too: a receiver that
-    // sends a jump and then the last position again is re-stamping it.
+    // sends a jump and then the last position again is re-stamping it. Going on with the run
+    // of the latest refused line, it shows the last new fix's position once since a re-stamp
+    // between that run's lines.
+    // (Only under times: without them the reads, which a link holding lines back lengthens,
+    // are all that tells how long a run lasted, and a run kept across such re-stamps would
+    // seem to outlast a glitch.)
+    if (m_held.spendPending > 0) {
+        if (utcMs >= 0 && HeldRunGoingOnTo(cur) == m_held.refusedCount - 1)
+            m_held.spendPending = 0;
+        else
+            m_held.SpendPending();
+    }
     m_held.CountFrom(cur);
     m_track.recent[m_track.recentNext] = cur;
     m_track.recentNext = (m_track.recentNext + 1) % kRemembered;

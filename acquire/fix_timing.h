@@ -588,6 +588,13 @@ private:
         //! with nothing, but their times still say which seconds' first fixes were refused
         //! (`RefusedAt`).
         int refusedSpent = 0;
+        //! The last new fix's position came once after this many of them (0: not since the last
+        //! refused line). A receiver sends one position an epoch: where the next line, stamped,
+        //! is a new position going on with the latest refused line's run, that position came
+        //! between two of the run's lines, another sender's re-stamp (a multiplexer's beat), and
+        //! spends nothing; sent on twice, or followed by another line or a flush, or after a rest
+        //! (the boat lies there), it spends them.
+        int spendPending = 0;
         //! While the boat lies at rest: the timing as the last fix before the rest left it. A rest
         //! that ends in a move no boat makes from rest was a stall, and the fix that ends it is
         //! taken from there.
@@ -597,6 +604,8 @@ private:
         void CountFrom(const Seen& from, bool shared = false);
         //! The fixes refused since the last new fix are none of the track's any more.
         void ForgetRefused();
+        //! The last new fix's position once again after refused fixes spends them now.
+        void SpendPending();
     };
 
     //! The link's seconds: what its whole-second stamps showed a second holds, the open second

@@ -539,8 +539,9 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
         // A link that hands its lines over in chunks reads them at the chunk's end.
         const int readMs = c.chunkMs > 0 ? (ms / c.chunkMs + 1) * c.chunkMs : ms;
         const uint32_t tick = kStart + static_cast<uint32_t>(readMs);
+        const int utcMs = c.noStamps ? -1 : c.wholeSeconds ? ms / 1000 * 1000 : ms;
         if (c.multiplexer && ms % c.fixMs == 0 && ms % (2 * c.fixMs) != 0) {
-            Read(GgaAt(lastGoodNorth, 0.0, ms), tick);
+            Read(GgaAt(lastGoodNorth, 0.0, utcMs), tick); // stamped as the receiver's fixes
         } else if (ms % c.fixMs == 0) {
             const bool wrong = ms >= kFromMs && ms < kFromMs + c.lengthMs;
             if (!wrong) lastGoodNorth = north(ms);
@@ -553,7 +554,6 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
             } else if (wrong && c.kind == ReceiverFaultCase::Stall) {
                 n = north(kFromMs - c.fixMs);
             }
-            const int utcMs = c.noStamps ? -1 : c.wholeSeconds ? ms / 1000 * 1000 : ms;
             if (!(wrong && c.kind == ReceiverFaultCase::Silence))
                 Read(GgaAt(n, e, utcMs, c.minuteDecimals), tick);
             if (c.groundSpeed && !(wrong && c.kind == ReceiverFaultCase::Silence))
@@ -623,6 +623,15 @@ INSTANTIATE_TEST_SUITE_P(
         // position sent on says the receiver is there, nothing of where the boat is.
         ReceiverFaultCase{"FiveHzMultiplexedGlitch4sFixed100mSpeedOverGround", 100,
                           ReceiverFaultCase::GlitchFixed, 4000, 100.0, 3.4, -1, "VTG", false, 0.0, 6, false, 0, true},
+        // So too between a glitch's fixes moving with the boat, the stamps whole seconds: the
+        // re-stamp spends no run, and the glitch stays one while the track's reach grows.
+        ReceiverFaultCase{"FiveHzMultiplexedWholeSecondsGlitch4sMoving40m", 100,
+                          ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true, 0.0, 6, false, 0, true},
+        // Its first fix, a second's first, 10 m off: the steps of the second before, its fixes
+        // a period apart, bound the boat at its last fix below the last velocity and all the
+        // boat could have gathered since.
+        ReceiverFaultCase{"FiveHzMultiplexedWholeSecondsGlitch2sMoving10m", 100,
+                          ReceiverFaultCase::GlitchMoving, 2000, 10.0, 2.5, -1, nullptr, true, 0.0, 6, false, 0, true},
         // Fixed near the boat's way: the run it sends on lies still there, though the receiver
         // back on the track lies within what a boat could reach from its first fix.
         ReceiverFaultCase{"FourHzGlitch2sFixed13m", 250, ReceiverFaultCase::GlitchFixed, 2000, 13.0, 3.9},
@@ -2267,7 +2276,7 @@ namespace {
 //! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
 //! fail, in the classes the README names, are left out until they pass.
 std::vector<uint32_t> CiSeeds() {
-    constexpr uint32_t kStillFailing[] = {37, 39, 112, 178};
+    constexpr uint32_t kStillFailing[] = {39, 112, 178};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
     for (uint32_t seed = 1; seed <= 200; ++seed)
