@@ -1078,7 +1078,13 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
         // A receiver sending the position on is no silent one: the gap rule from its latest line.
-        const int64_t sinceLine = AgeMs(m_held.refused[k].last, cur);
+        const Seen& lastLine = m_held.refused[k].last;
+        const int64_t sinceLine = AgeMs(lastLine, cur);
+        // A line under the time of the position's latest: that line again (a repeater repeating
+        // its last epoch), no line of the position since.
+        if (lastLine.utcMs >= 0 && cur.utcMs >= 0 &&
+            FixTimingStampInterval(lastLine.utcMs, cur.utcMs) == 0)
+            continue;
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {

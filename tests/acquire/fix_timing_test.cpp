@@ -2275,3 +2275,31 @@ TEST(FixTiming, AFixJoiningAGlitchOnlyAtTheTopSpeedAcrossASilenceTellsNothingOfH
         EXPECT_NEAR(back.restartFrom->lon, 11.0, 1e-9);
     }
 }
+
+TEST(FixTiming, AHeldRunsLatestLineSentAgainUnderItsOwnTimeIsNoLineOfItsPositionSince) {
+    // One fix a second stamped to the whole second, the boat at 4 m/s north. From 6 s the
+    // receiver's fixes lie 150 m east of it, moving with it (refused, held as a run). A repeater
+    // sends the run's fix of 7 s again under its own time (the same epoch), and once more under
+    // the time of 8 s (the receiver's own fix of 8 s lost): one line of that position since, a
+    // re-stamp perhaps, the run not lying still. So the fix of 9 s, 8 m on, goes on with the
+    // run, and at 11 s the run outlasts a glitch and starts the track at its first fix.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    const double east = 11.0 + 150.0 / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    live::FixTiming timing;
+    auto take = [&](double north, double lon, int readMs, int stampMs) {
+        return timing.Take(TimedFix(lat(north), lon, 5000 + readMs), kNoon + stampMs);
+    };
+    for (int ms = 0; ms <= 5000; ms += 1000)
+        EXPECT_FALSE(take(4.0 * ms / 1000, 11.0, ms, ms).jump) << ms;
+    EXPECT_TRUE(take(24.0, east, 6000, 6000).jump);
+    EXPECT_TRUE(take(28.0, east, 7000, 7000).jump);
+    EXPECT_TRUE(take(28.0, east, 7500, 7000).repeat);
+    EXPECT_TRUE(take(28.0, east, 8200, 8000).repeat);
+    EXPECT_TRUE(take(36.0, east, 9000, 9000).jump);
+    EXPECT_TRUE(take(40.0, east, 10000, 10000).jump);
+    const live::FixVerdict v = take(44.0, east, 11000, 11000);
+    EXPECT_FALSE(v.jump || v.repeat);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(24.0), 1e-9);
+    EXPECT_EQ(v.replayed.size(), 3u);
+}
