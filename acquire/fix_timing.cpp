@@ -458,6 +458,34 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed) const {
     return -1;
 }
 
+std::optional<double> FixTiming::TrackSpeedKnown(const Seen& to) const {
+    if (VelocityRecentAt(m_track.previous))
+        return std::hypot(m_track.velocity.east, m_track.velocity.north);
+    if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) return ground->mps;
+    if (m_track.groundAtPrevious.valid) return m_track.groundAtPrevious.mps;
+    return std::nullopt;
+}
+
+bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
+    // A run of one fix with no speed of its own is reached with the track's speed: that tells
+    // nothing of the run. The boat keeps its speed (gathering only bounds how far it may go),
+    // and a receiver scatters its fixes about the boat's way: a fix the track reaches too goes
+    // on with the one whose way at that speed it lies nearer.
+    const Refused& r = m_held.refused[k];
+    const bool oneFix = r.run.tick == r.fix.tick && r.run.utcMs == r.fix.utcMs &&
+                        r.run.lat == r.fix.lat && r.run.lon == r.fix.lon;
+    if (!oneFix || HeldRunSpeed(k) || !TrackReaches(m_track.previous, cur)) return false;
+    const std::optional<double> speed = TrackSpeedKnown(cur);
+    if (!speed) return false;
+    auto miss = [&](const Seen& from) {
+        const double seconds = static_cast<double>(std::max<int64_t>(AgeMs(from, cur), 0)) / 1000.0;
+        return std::fabs(FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                                         FixTimingPoint(cur.lat, cur.lon)) -
+                         *speed * seconds);
+    };
+    return miss(m_track.previous) <= miss(r.fix);
+}
+
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {
     for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
         const Refused& r = m_held.refused[k];
@@ -1370,6 +1398,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_held.refused[runK].run.utcMs == m_held.refused[runK].fix.utcMs &&
         TrackReaches(m_track.previous, cur))
         runK = -1;
+    if (runK >= 0 && LiesOnTheTracksWay(runK, cur)) runK = -1;
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the

@@ -279,6 +279,14 @@ private:
     //! latest of them reaching `cur` as a boat moves). The refused fix `cur` goes on from (the latest refused of a position not had before
     //! that reaches `cur`: a chance jump among the run's fixes is none of it), -1 for none.
     int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr) const;
+    //! The boat's speed [m/s] as the track knows it at its last fix: its last velocity where
+    //! recent there, else the receiver's speed over ground recent at `to` or read beside that
+    //! fix; none where nothing tells it.
+    std::optional<double> TrackSpeedKnown(const Seen& to) const;
+    //! `cur` goes on with the held run of refused fix `k`, a run of one fix with no speed of its
+    //! own, and the track reaches it too: at the boat's known speed (TrackSpeedKnown) it lies
+    //! nearer the track's way than the run's (the receiver is back, the one fix a glitch).
+    bool LiesOnTheTracksWay(int k, const Seen& cur) const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than

@@ -2303,3 +2303,38 @@ TEST(FixTiming, AHeldRunsLatestLineSentAgainUnderItsOwnTimeIsNoLineOfItsPosition
     EXPECT_NEAR(v.restartFrom->lat, lat(24.0), 1e-9);
     EXPECT_EQ(v.replayed.size(), 3u);
 }
+
+TEST(FixTiming, AFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItLiesOnAtTheBoatsSpeed) {
+    // A fix every 2 s without times, read on time, in RMC sentences with the receiver's speed
+    // over ground, the boat at 1.1 m/s north (a glitch moves the position, not the speed). At 10 s the
+    // receiver's fix lies off the boat's way (refused, a run of one fix, no speed of its own).
+    // A boat could reach the fix of 12 s from the track's last fix and from the run's; at the
+    // boat's speed it lies on one way only. Fixed 25 m east: the boat's own fix of 12 s lies on
+    // the track's way (the receiver is back). Moving with the boat 25 m east: the fix of 12 s
+    // lies on the run's way, and goes on with it.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    struct Case {
+        const char* what;
+        double glitchNorth, glitchEast; // at 10 s
+        double nextNorth, nextEast;     // at 12 s
+        bool nextIsTracks;
+    };
+    for (const Case& c : {Case{"fixed 25 m east", 11.0, 25.0, 13.2, 0.0, true},
+                          Case{"moving 25 m east", 11.0, 25.0, 13.2, 25.0, false}}) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            timing.NoteGroundSpeed(1.1, 0.0, 5000 + ms);
+            return timing.Take(TimedFix(lat(north), lon(east), 5000 + ms), -1);
+        };
+        for (int ms = 0; ms <= 8000; ms += 2000)
+            EXPECT_FALSE(take(1.1 * ms / 1000, 0.0, ms).jump) << ms;
+        EXPECT_TRUE(take(c.glitchNorth, c.glitchEast, 10000).jump);
+        const live::FixVerdict next = take(c.nextNorth, c.nextEast, 12000);
+        EXPECT_EQ(next.jump, !c.nextIsTracks);
+        EXPECT_FALSE(next.repeat);
+    }
+}
