@@ -470,20 +470,24 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     // A run of one fix with no speed of its own is reached with the track's speed: that tells
     // nothing of the run. The boat keeps its speed (gathering only bounds how far it may go),
     // and a receiver scatters its fixes about the boat's way: a fix the track reaches too goes
-    // on with the one whose way at that speed it lies nearer.
+    // on with the one whose way at that speed it lies nearer. So too a run of one fix lying
+    // still (its position sent on), its way its position: a boat coming by a glitch's fixed
+    // position reaches it from both.
     const Refused& r = m_held.refused[k];
     const bool oneFix = r.run.tick == r.fix.tick && r.run.utcMs == r.fix.utcMs &&
                         r.run.lat == r.fix.lat && r.run.lon == r.fix.lon;
-    if (!oneFix || HeldRunSpeed(k) || !TrackReaches(m_track.previous, cur)) return false;
+    const std::optional<double> runSpeed = HeldRunSpeed(k);
+    if (!oneFix || (runSpeed && *runSpeed > 0.0) || !TrackReaches(m_track.previous, cur))
+        return false;
     const std::optional<double> speed = TrackSpeedKnown(cur);
     if (!speed) return false;
-    auto miss = [&](const Seen& from) {
+    auto miss = [&](const Seen& from, double mps) {
         const double seconds = static_cast<double>(std::max<int64_t>(AgeMs(from, cur), 0)) / 1000.0;
         return std::fabs(FixTimingMetres(FixTimingPoint(from.lat, from.lon),
                                          FixTimingPoint(cur.lat, cur.lon)) -
-                         *speed * seconds);
+                         mps * seconds);
     };
-    return miss(m_track.previous) <= miss(r.fix);
+    return miss(m_track.previous, *speed) <= miss(r.fix, runSpeed ? 0.0 : *speed);
 }
 
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {

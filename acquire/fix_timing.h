@@ -284,8 +284,9 @@ private:
     //! fix; none where nothing tells it.
     std::optional<double> TrackSpeedKnown(const Seen& to) const;
     //! `cur` goes on with the held run of refused fix `k`, a run of one fix with no speed of its
-    //! own, and the track reaches it too: at the boat's known speed (TrackSpeedKnown) it lies
-    //! nearer the track's way than the run's (the receiver is back, the one fix a glitch).
+    //! own or lying still, and the track reaches it too: at the boat's known speed
+    //! (TrackSpeedKnown) it lies nearer the track's way than the run's (its position, where it
+    //! lies still): the receiver is back, the one fix a glitch.
     bool LiesOnTheTracksWay(int k, const Seen& cur) const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest

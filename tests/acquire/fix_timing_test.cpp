@@ -2338,3 +2338,24 @@ TEST(FixTiming, AFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItLiesOnAtTheB
         EXPECT_FALSE(next.repeat);
     }
 }
+
+TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) {
+    // A fix a second stamped to the hundredth, the boat at 3 m/s north, the receiver's speed
+    // over ground beside each. From 6 s the receiver sends a position 30 m on (refused), and
+    // sends it on at 7 s and 8 s: a run of one fix lying still. The boat comes within 3 m of it
+    // at 9 s: its fix there lies on the track's way at the boat's speed, nearer than on the
+    // still run (3 m off it), and is the track's.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](double north, int ms) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        return timing.Take(TimedFix(lat(north), 11.0, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 5000; ms += 1000) EXPECT_FALSE(take(3.0 * ms / 1000, ms).jump) << ms;
+    EXPECT_TRUE(take(30.0, 6000).jump);
+    EXPECT_TRUE(take(30.0, 7000).repeat);
+    EXPECT_TRUE(take(30.0, 8000).repeat);
+    const live::FixVerdict back = take(27.0, 9000);
+    EXPECT_FALSE(back.jump || back.repeat || back.longGap);
+    EXPECT_FALSE(back.restartFrom.has_value());
+}
