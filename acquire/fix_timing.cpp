@@ -536,6 +536,38 @@ bool FixTiming::UnderWayAtLastFix() const {
            std::hypot(m_track.velocity.east, m_track.velocity.north) > kAnchorDriftMps;
 }
 
+std::optional<double> FixTiming::TrackSpeedKnown(const Seen& to) const {
+    if (VelocityRecentAt(m_track.previous))
+        return std::hypot(m_track.velocity.east, m_track.velocity.north);
+    if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(to)) return ground->mps;
+    if (m_track.groundAtPrevious.valid) return m_track.groundAtPrevious.mps;
+    return std::nullopt;
+}
+
+bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
+    // A run of one fix with no speed of its own is reached with the track's speed: that tells
+    // nothing of the run. The boat keeps its speed (gathering only bounds how far it may go),
+    // and a receiver scatters its fixes about the boat's way: a fix the track reaches too goes
+    // on with the one whose way at that speed it lies nearer. So too a run of one fix lying
+    // still (its position sent on), its way its position: a boat coming by a glitch's fixed
+    // position reaches it from both.
+    const Refused& r = m_held.refused[k];
+    const bool oneFix = r.run.tick == r.fix.tick && r.run.utcMs == r.fix.utcMs &&
+                        r.run.lat == r.fix.lat && r.run.lon == r.fix.lon;
+    const std::optional<double> runSpeed = HeldRunSpeed(k);
+    if (!oneFix || (runSpeed && *runSpeed > 0.0) || !TrackReaches(m_track.previous, cur))
+        return false;
+    const std::optional<double> speed = TrackSpeedKnown(cur);
+    if (!speed) return false;
+    auto miss = [&](const Seen& from, double mps) {
+        const double seconds = static_cast<double>(std::max<int64_t>(AgeMs(from, cur), 0)) / 1000.0;
+        return std::fabs(FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                                         FixTimingPoint(cur.lat, cur.lon)) -
+                         mps * seconds);
+    };
+    return miss(m_track.previous, *speed) <= miss(r.fix, runSpeed ? 0.0 : *speed);
+}
+
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {
     for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
         const Refused& r = m_held.refused[k];
@@ -1146,7 +1178,13 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         if (from.lat != cur.lat || from.lon != cur.lon) continue;
         const int64_t since = AgeMs(from, cur);
         // A receiver sending the position on is no silent one: the gap rule from its latest line.
-        const int64_t sinceLine = AgeMs(m_held.refused[k].last, cur);
+        const Seen& lastLine = m_held.refused[k].last;
+        const int64_t sinceLine = AgeMs(lastLine, cur);
+        // A line under the time of the position's latest: that line again (a repeater repeating
+        // its last epoch), no line of the position since.
+        if (lastLine.utcMs >= 0 && cur.utcMs >= 0 &&
+            FixTimingStampInterval(lastLine.utcMs, cur.utcMs) == 0)
+            continue;
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
@@ -1458,6 +1496,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_held.refused[runK].run.utcMs == m_held.refused[runK].fix.utcMs &&
         TrackReaches(m_track.previous, cur))
         runK = -1;
+    if (runK >= 0 && LiesOnTheTracksWay(runK, cur)) runK = -1;
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the

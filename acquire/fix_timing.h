@@ -329,6 +329,15 @@ private:
     //! The last new fix's own pair gave the boat a speed there above what a boat at anchor
     //! drifts (kAnchorDriftMps): the boat was under way, and is no longer where that fix was.
     bool UnderWayAtLastFix() const;
+    //! The boat's speed [m/s] as the track knows it at its last fix: its last velocity where
+    //! recent there, else the receiver's speed over ground recent at `to` or read beside that
+    //! fix; none where nothing tells it.
+    std::optional<double> TrackSpeedKnown(const Seen& to) const;
+    //! `cur` goes on with the held run of refused fix `k`, a run of one fix with no speed of its
+    //! own or lying still, and the track reaches it too: at the boat's known speed
+    //! (TrackSpeedKnown) it lies nearer the track's way than the run's (its position, where it
+    //! lies still): the receiver is back, the one fix a glitch.
+    bool LiesOnTheTracksWay(int k, const Seen& cur) const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than

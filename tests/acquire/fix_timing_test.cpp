@@ -2545,3 +2545,87 @@ TEST(FixTiming, AGlitchMovingWithTheBoatBetweenAMultiplexersRestampsStaysHeldWit
     }
     EXPECT_GT(takenAfter, 0);
 }
+
+TEST(FixTiming, AHeldRunsLatestLineSentAgainUnderItsOwnTimeIsNoLineOfItsPositionSince) {
+    // One fix a second stamped to the whole second, the boat at 4 m/s north. From 6 s the
+    // receiver's fixes lie 150 m east of it, moving with it (refused, held as a run). A repeater
+    // sends the run's fix of 7 s again under its own time (the same epoch), and once more under
+    // the time of 8 s (the receiver's own fix of 8 s lost): one line of that position since, a
+    // re-stamp perhaps, the run not lying still. So the fix of 9 s, 8 m on, goes on with the
+    // run, and at 11 s the run outlasts a glitch and starts the track at its first fix.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    const double east = 11.0 + 150.0 / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    live::FixTiming timing;
+    auto take = [&](double north, double lon, int readMs, int stampMs) {
+        return timing.Take(TimedFix(lat(north), lon, 5000 + readMs), kNoon + stampMs);
+    };
+    for (int ms = 0; ms <= 5000; ms += 1000)
+        EXPECT_FALSE(take(4.0 * ms / 1000, 11.0, ms, ms).jump) << ms;
+    EXPECT_TRUE(take(24.0, east, 6000, 6000).jump);
+    EXPECT_TRUE(take(28.0, east, 7000, 7000).jump);
+    EXPECT_TRUE(take(28.0, east, 7500, 7000).repeat);
+    EXPECT_TRUE(take(28.0, east, 8200, 8000).repeat);
+    EXPECT_TRUE(take(36.0, east, 9000, 9000).jump);
+    EXPECT_TRUE(take(40.0, east, 10000, 10000).jump);
+    const live::FixVerdict v = take(44.0, east, 11000, 11000);
+    EXPECT_FALSE(v.jump || v.repeat);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(24.0), 1e-9);
+    EXPECT_EQ(v.replayed.size(), 3u);
+}
+
+TEST(FixTiming, AFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItLiesOnAtTheBoatsSpeed) {
+    // A fix every 2 s without times, read on time, in RMC sentences with the receiver's speed
+    // over ground, the boat at 1.1 m/s north (a glitch moves the position, not the speed). At 10 s the
+    // receiver's fix lies off the boat's way (refused, a run of one fix, no speed of its own).
+    // A boat could reach the fix of 12 s from the track's last fix and from the run's; at the
+    // boat's speed it lies on one way only. Fixed 25 m east: the boat's own fix of 12 s lies on
+    // the track's way (the receiver is back). Moving with the boat 25 m east: the fix of 12 s
+    // lies on the run's way, and goes on with it.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    struct Case {
+        const char* what;
+        double glitchNorth, glitchEast; // at 10 s
+        double nextNorth, nextEast;     // at 12 s
+        bool nextIsTracks;
+    };
+    for (const Case& c : {Case{"fixed 25 m east", 11.0, 25.0, 13.2, 0.0, true},
+                          Case{"moving 25 m east", 11.0, 25.0, 13.2, 25.0, false}}) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            timing.NoteGroundSpeed(1.1, 0.0, 5000 + ms);
+            return timing.Take(TimedFix(lat(north), lon(east), 5000 + ms), -1);
+        };
+        for (int ms = 0; ms <= 8000; ms += 2000)
+            EXPECT_FALSE(take(1.1 * ms / 1000, 0.0, ms).jump) << ms;
+        EXPECT_TRUE(take(c.glitchNorth, c.glitchEast, 10000).jump);
+        const live::FixVerdict next = take(c.nextNorth, c.nextEast, 12000);
+        EXPECT_EQ(next.jump, !c.nextIsTracks);
+        EXPECT_FALSE(next.repeat);
+    }
+}
+
+TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) {
+    // A fix a second stamped to the hundredth, the boat at 3 m/s north, the receiver's speed
+    // over ground beside each. From 6 s the receiver sends a position 30 m on (refused), and
+    // sends it on at 7 s and 8 s: a run of one fix lying still. The boat comes within 3 m of it
+    // at 9 s: its fix there lies on the track's way at the boat's speed, nearer than on the
+    // still run (3 m off it), and is the track's.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](double north, int ms) {
+        timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
+        return timing.Take(TimedFix(lat(north), 11.0, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 5000; ms += 1000) EXPECT_FALSE(take(3.0 * ms / 1000, ms).jump) << ms;
+    EXPECT_TRUE(take(30.0, 6000).jump);
+    EXPECT_TRUE(take(30.0, 7000).repeat);
+    EXPECT_TRUE(take(30.0, 8000).repeat);
+    const live::FixVerdict back = take(27.0, 9000);
+    EXPECT_FALSE(back.jump || back.repeat || back.longGap);
+    EXPECT_FALSE(back.restartFrom.has_value());
+}
