@@ -375,10 +375,87 @@ double FixTiming::SpeedBound::ReachMetres(double seconds, double gatheredSeconds
 bool FixTiming::TrackReaches(const Seen& from, const Seen& to) const {
     const std::optional<double> reach =
         ReachFrom(from, to, static_cast<double>(LongestBetween(from, to)) / 1000.0, 0.0, true);
-    // Nothing tells a speed: BoatReaches holds it to the top speed.
-    return !reach ||
-           FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
-               *reach;
+    if (!reach) return true; // nothing tells a speed: BoatReaches holds it to the top speed
+    // No further than its speed takes it, and near where its way carries it.
+    return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
+               *reach &&
+           CarriesTo(from, to);
+}
+
+int64_t FixTiming::LeastPeriodMs() const {
+    // A whole-second receiver sends no more fixes a second than the most a second held: they
+    // come a period of that apart at least.
+    return !m_seconds.fineStamps && m_seconds.fullGroupSize > 0 ? 1000 / m_seconds.fullGroupSize
+                                                                 : 0;
+}
+
+int64_t FixTiming::LeastStepMs(const Seen& from, const Seen& to) const {
+    if (from.utcMs >= 0 && to.utcMs >= 0) {
+        const int64_t stampMs = FixTimingStampInterval(from.utcMs, to.utcMs);
+        if (stampMs < 0) return 0;
+        const int64_t byStamps =
+            stampMs > 0 ? std::max<int64_t>(
+                              LeastBetween(from, to) - (StampsExact() ? kFineStampMs : 0), 0)
+                        : 0;
+        return std::max(byStamps, LeastPeriodMs());
+    }
+    return std::max<int64_t>(m_receiver.evenPeriodMs, 0);
+}
+
+int64_t FixTiming::LongestStepMs(const Seen& from, const Seen& to) const {
+    // A link hands over at once all it holds: `from` was taken no earlier than the link may
+    // have held it back, whatever its stamp leaves open.
+    const int64_t longest = LongestBetween(from, to);
+    return from.heldUpToMs >= 0 ? std::min(longest, UnstampedLongestMs(from, to)) : longest;
+}
+
+bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity& way,
+                               int64_t wayLeastMs, int64_t wayLongestMs) const {
+    if (wayLeastMs <= 0 || wayLongestMs < wayLeastMs || wayLongestMs > kLongestFixStepMs)
+        return true;
+    const double wayLeast = static_cast<double>(wayLeastMs) / 1000.0;
+    const double wayLongest = static_cast<double>(wayLongestMs) / 1000.0;
+    const double least = static_cast<double>(LeastStepMs(from, to)) / 1000.0;
+    const double longest =
+        std::max(static_cast<double>(LongestStepMs(from, to)) / 1000.0, least);
+    // The way's speed is off the boat's by the receiver's scatter (and the positions' rounding)
+    // over the way's time, and by what the boat gathered since its middle, in any direction.
+    const double offMps = (kScatterMetres + RoundingMetres(from)) / wayLeast +
+                          kGatherMps2 * wayLongest * kPairMiddleShare;
+    const double radius = kScatterMetres + RoundingMetres(to) + offMps * longest +
+                          kGatherMps2 * longest * longest * kEvenGatherWayShare;
+    const std::optional<Velocity> moved =
+        VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
+    if (!moved) return true;
+    // From `to` to the nearest of the positions the way carries the boat to: its share of the
+    // way, the time between over the way's time, each as long or short as the times leave.
+    const double way2 = way.east * way.east + way.north * way.north;
+    const double share =
+        way2 > 0.0 ? std::clamp((moved->east * way.east + moved->north * way.north) / way2,
+                                least / wayLongest, longest / wayLeast)
+                   : 0.0;
+    return std::hypot(moved->east - way.east * share, moved->north - way.north * share) <= radius;
+}
+
+bool FixTiming::CarriesTo(const Seen& from, const Seen& to) const {
+    // The last velocity, where the pair that gave it ended at `from` (no mean out of a rest:
+    // when the boat moved off in it is unknown).
+    if (VelocityGivenAt(from) && !m_track.velocityOnlyMean && m_track.velocitySpanMs > 0) {
+        const Velocity way{m_track.velocity.east * static_cast<double>(m_track.velocitySpanMs) /
+                               1000.0,
+                           m_track.velocity.north * static_cast<double>(m_track.velocitySpanMs) /
+                               1000.0};
+        if (!CarriedReaches(from, to, way, m_track.velocitySpanMs, m_track.velocitySpanMs))
+            return false;
+    }
+    // The track's last step, to `from`, over the least and the longest time between its fixes.
+    const bool stepToFrom = m_track.movedIntoMetres > 0.0 && from.tick == m_track.previous.tick &&
+                            from.utcMs == m_track.previous.utcMs;
+    if (!stepToFrom) return true;
+    const std::optional<Velocity> step = VelocityBetween(
+        FixTimingPoint(m_track.movedFrom.lat, m_track.movedFrom.lon),
+        FixTimingPoint(from.lat, from.lon), 1000);
+    return !step || CarriedReaches(from, to, *step, m_track.stepLeastMs, m_track.stepLongestMs);
 }
 
 std::optional<double> FixTiming::HeldRunSpeed(int k) const {
@@ -400,9 +477,19 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     const Seen& first = runFirst;
     if (first.utcMs < 0 || latest.utcMs < 0) return UnstampedRunStepSpeed(k);
     const int64_t stampMs = FixTimingStampInterval(first.utcMs, latest.utcMs);
-    const int64_t shortestMs = StampsExact() ? stampMs - kFineStampMs
-                               : stampMs > 0  ? LeastBetween(first, latest)
-                                              : 0;
+    // A whole-second receiver's fixes come a period apart at least, within one second too
+    // (LeastPeriodMs).
+    int steps = 0; // the run's fixes after its first, up to its latest
+    for (int j = 0; j < k; ++j) {
+        const Refused& r = m_held.refused[j];
+        if (!r.repeat && r.run.tick == runFirst.tick && r.run.utcMs == runFirst.utcMs &&
+            r.run.lat == runFirst.lat && r.run.lon == runFirst.lon)
+            ++steps;
+    }
+    const int64_t shortestMs = std::max(StampsExact() ? stampMs - kFineStampMs
+                                        : stampMs > 0  ? LeastBetween(first, latest)
+                                                       : 0,
+                                        steps * LeastPeriodMs());
     if (shortestMs <= 0) return std::nullopt;
     return FixTimingMetres(FixTimingPoint(first.lat, first.lon),
                            FixTimingPoint(latest.lat, latest.lon)) *
@@ -441,6 +528,15 @@ std::optional<double> FixTiming::UnstampedRunStepSpeed(int k, bool anyReceiver) 
 }
 
 int64_t FixTiming::RunStepMs(const Seen& from, const Seen& to) const {
+    // A link hands over at once all it holds: `from` was taken no earlier than the link may
+    // have held it back, whatever its stamp leaves open (UnstampedLongestMs).
+    const int64_t stamped = StampedRunStepMs(from, to);
+    return from.utcMs >= 0 && to.utcMs >= 0 && from.heldUpToMs >= 0
+               ? std::min(stamped, UnstampedLongestMs(from, to))
+               : stamped;
+}
+
+int64_t FixTiming::StampedRunStepMs(const Seen& from, const Seen& to) const {
     // A run's fixes and the one after them come from one receiver: their stamps tell when each
     // was taken (to a tenth where they tell it exactly, else within its second), and a link
     // that held a line back and handed it over with others gave the boat no more time. A time
@@ -1537,6 +1633,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_track.movedIntoMetres =
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon));
     m_track.movedFrom = prev;
+    m_track.stepLeastMs = beforeThis.LeastStepMs(prev, cur);
+    m_track.stepLongestMs = beforeThis.LongestStepMs(prev, cur);
     m_track.aliveSincePrevious = false;
     const int64_t readMs = FixTimingTickInterval(prev.tick, cur.tick);
     // The previous fix was read right after the one before it: a burst or a backlog handed it

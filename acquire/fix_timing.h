@@ -310,6 +310,27 @@ private:
     //! (ReachFrom) takes it over the longest time between them; true where nothing tells a speed
     //! (BoatReaches holds it to the top speed).
     bool TrackReaches(const Seen& from, const Seen& to) const;
+    //! A boat goes on as its way carries it: `to` lies within the receiver's scatter, what the
+    //! boat gathers (kGatherMps2, in any direction) and the way's own error (see CarriedReaches)
+    //! of where the last velocity given at `from`, and the track's last step to `from`, carry
+    //! the boat in the time between. True where neither tells.
+    bool CarriesTo(const Seen& from, const Seen& to) const;
+    //! `to` lies within that of where `way` [m, from the fix before `from` to `from`, taken
+    //! over wayLeastMs to wayLongestMs] carries the boat from `from` in the least to the longest
+    //! time between them; its error is the scatter over its least time and what the boat
+    //! gathered since its middle. True where the way's time is unknown or longer than a fix step.
+    bool CarriedReaches(const Seen& from, const Seen& to, const Velocity& way, int64_t wayLeastMs,
+                        int64_t wayLongestMs) const;
+    //! The least time [ms] between two fixes, `from` first: as their stamps leave it
+    //! (LeastBetween, less a stamp's tenth) and no less than LeastPeriodMs; without times the
+    //! receiver's period where a run of even reads showed it; else 0.
+    int64_t LeastStepMs(const Seen& from, const Seen& to) const;
+    //! The least time [ms] between two fixes of a whole-second receiver: a period of the most
+    //! fixes a second of the link held (0 for other links, or before a second closed).
+    int64_t LeastPeriodMs() const;
+    //! The longest time [ms] between two fixes, `from` first: LongestBetween, no longer than
+    //! the link may have held `from` back (UnstampedLongestMs) where that is known.
+    int64_t LongestStepMs(const Seen& from, const Seen& to) const;
     //! Without times, the fastest the boat goes by the track's last fix (see
     //! m_receiver.evenPeriodMs): its last step over the receiver's period, gathering over half of
     //! it; none where the step is not known, or `to` has a time, or the period is not known
@@ -348,12 +369,15 @@ private:
     //! their stamps' interval and the part of a second a stamp leaves open, whatever the reads
     //! (a link holding a line back gives the boat no more time); of one whole second, where the
     //! link's seconds hold as many fixes each, the periods left in `from`'s second; else
-    //! LongestBetween.
+    //! LongestBetween. No longer than the link may have held `from` back (UnstampedLongestMs)
+    //! where that is known.
     int64_t RunStepMs(const Seen& from, const Seen& to) const;
+    //! RunStepMs as the stamps alone leave it.
+    int64_t StampedRunStepMs(const Seen& from, const Seen& to) const;
     //! How fast the held run of refused fix `k` moves [m/s]: 0 where the receiver sent its
     //! position on since; else from the run's first fix over the shortest time the stamps
-    //! leave between them; without times, UnstampedRunStepSpeed; none where nothing tells (then
-    //! RunReaches holds it to the track's).
+    //! leave between them, and no less than LeastPeriodMs for each of its steps; without times,
+    //! UnstampedRunStepSpeed; none where nothing tells (then RunReaches holds it to the track's).
     std::optional<double> HeldRunSpeed(int k) const;
     //! Without times, from a receiver whose period a run of even reads showed: the step to
     //! refused fix `k` from the fix of its run refused before it over that period, and what a
@@ -516,6 +540,8 @@ private:
         //! a rest): more than kStillMetres, and its position is at rest only when sent on twice.
         double movedIntoMetres = 0;
         Seen movedFrom; //!< the fix the last new fix was reached from
+        //! The least and the longest time between them [ms] (LeastStepMs, LongestStepMs).
+        int64_t stepLeastMs = 0, stepLongestMs = 0;
         //! No velocity times the last pair, but whole seconds told how many fixes a second holds:
         //! the fastest the boat went from the fix before `stepAt` to it [m/s] (-1: none), their
         //! step over the receiver's period. TrackReaches holds the next fix to it where no velocity

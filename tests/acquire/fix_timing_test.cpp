@@ -2076,6 +2076,22 @@ void ExpectWholeSecondFixJudged(live::FixTiming& timing, int ms, double lat, boo
     }
 }
 
+TEST(FixTiming, AFixTheTracksSpeedReachesButItsLastStepDoesNotCarryTheBoatToIsAGlitch) {
+    // Stamps to the whole second, four fixes a second taken a period apart, every other second
+    // one of them lost: no two seconds in a row hold as many, and nothing times a pair. The
+    // boat at 3.7 m/s north. From 10 s for 2 s the receiver puts it 17 m east, moving with it:
+    // within what the boat's speed reaches in the two seconds a whole second's stamp leaves
+    // open, but each fix was read a period after the one before, and the track's last step
+    // carries the boat north. The glitch is held, and the boat's own position after it ends it.
+    auto lat = [](int ms) { return 57.0 + 3.7 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    for (int ms = 0; ms <= 16000; ms += 250) {
+        if (ms / 1000 % 2 == 1 && ms % 1000 == 500) continue; // lost
+        const bool glitch = ms >= 10000 && ms < 12000;
+        ExpectWholeSecondFixJudged(timing, ms, lat(ms), glitch, 17.0);
+    }
+}
+
 TEST(FixTiming, AGlitchIsMeasuredByTheLeastTimeItsWholeSecondStampsLeave) {
     // Stamps to the whole second, the boat at 3 m/s north. A glitch shorter than kGlitchMs (70 m
     // east, moving with the boat or fixed where it began) whose first fix lies late in its second

@@ -680,6 +680,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverFaultCase{"OneHzWholeSecondsGlitch4sFixed60m", 1000, ReceiverFaultCase::GlitchFixed, 4000, 60.0, 4.0, -1, nullptr, true},
         ReceiverFaultCase{"TwoHzWholeSecondsGlitch4sMoving37m", 500, ReceiverFaultCase::GlitchMoving, 4000, 37.0, 4.8, -1, nullptr, true},
         ReceiverFaultCase{"FiveHzWholeSecondsGlitch4sMoving40m", 200, ReceiverFaultCase::GlitchMoving, 4000, 40.0, 3.0, -1, nullptr, true},
+        // Shorter than a second: its fixes share a time, and no speed of its own bounds the run.
+        // Its fixes come a period apart and were read as they came: the run moves at the
+        // boat's speed, and the boat's own position after it is the track's.
+        ReceiverFaultCase{"FourHzWholeSecondsGlitch800msMoving14m", 250, ReceiverFaultCase::GlitchMoving, 800, 14.0, 3.0, -1, nullptr, true},
         ReceiverFaultCase{"TenHzWholeSecondsStall4s", 100, ReceiverFaultCase::Stall, 4000, 0.0, 3.0, -1, nullptr, true},
         ReceiverFaultCase{"TenHzWholeSecondsStall8s", 100, ReceiverFaultCase::Stall, 8000, 0.0, 2.0, -1, nullptr, true},
         ReceiverFaultCase{"FiveHzWholeSecondsStall5s", 200, ReceiverFaultCase::Stall, 5000, 0.0, 3.0, -1, nullptr, true},
