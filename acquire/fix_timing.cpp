@@ -511,7 +511,7 @@ int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return (m_track.startOpen && !RunHeldOffStart(k)) ||
+    return (m_track.startOpen && !m_track.silenceStartHeld && !RunHeldOffStart(k)) ||
            LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
@@ -538,12 +538,16 @@ FixTiming::Told FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     } else {
         // No speed: the track's last step, taken over no less time than its stamps leave
         // (and no more than a fix step), and what the boat gathered over it.
+        // Where nothing tells it, no boat goes faster than the top speed.
         const Seen& before = track.movedFrom;
-        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0)
-            return Told::Unknown;
+        const FixTiming& timing = m_held.beforeRest ? *m_held.beforeRest : *this;
+        const Told topSpeed = BoatGoesIn(from, to, timing.LongestBetween(from, to))
+                                  ? Told::Unknown
+                                  : Told::No;
+        if (track.movedIntoMetres <= 0.0 || before.utcMs < 0 || from.utcMs < 0) return topSpeed;
         const int64_t stampMs = FixTimingStampInterval(before.utcMs, from.utcMs);
         const int64_t open = StampsExact() ? kFineStampMs : 1000;
-        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return Told::Unknown;
+        if (stampMs - open <= 0 || stampMs > kLongestFixStepMs) return topSpeed;
         auto fastestBy = [&](double s) { return track.movedIntoMetres / s + kGatherMps2 * s / 2.0; };
         speed = std::max(fastestBy(static_cast<double>(stampMs - open) / 1000.0),
                          fastestBy(static_cast<double>(stampMs + open) / 1000.0));
@@ -716,7 +720,7 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
         // A silence: what was read while the receiver still sent that fix's position lies
         // there, as the next fix after the silence would place it; not at a track start
         // nothing confirmed.
-        if (stillThereUntil && aliveThere && !m_track.startOpen)
+        if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld)
             *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
@@ -728,10 +732,11 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // The receiver is silent once the next fix was due (a period on, read as late as reads
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
-    if (m_track.startOpen || runHeld || since > silentAfter) {
+    if (m_track.startOpen || m_track.silenceStartHeld || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
-        if (stillThereUntil && aliveThere && !m_track.startOpen && !runHeld)
+        if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld &&
+            !runHeld)
             *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
@@ -1113,7 +1118,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // Off a confirmed track, at the first fix of the run it ended (one that outlasted a
         // glitch).
         const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
-        const bool fromRun = !m_track.startOpen && !m_held.refused[k].repeat && sinceRun > 0;
+        const bool fromRun = (!m_track.startOpen || m_track.silenceStartHeld) &&
+                             !m_held.refused[k].repeat && sinceRun > 0;
         const Seen startAt = fromRun ? m_held.refused[k].run : from;
         std::vector<ReplayedFix> replayed;
         const CKvrData start = RestartAlongRun(startAt, replayed);
@@ -1162,6 +1168,34 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
 }
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
+    FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
+    // Nothing new of the track, or a track begun anew at a run (the start it held is gone).
+    if (verdict.jump || verdict.repeat || verdict.first || verdict.restartFrom) return verdict;
+    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    // A start after a silence (but the last fix's position again, kept only while the boat
+    // stays near it) is the boat only once the track from it outlasts a glitch: a glitch may
+    // have begun in the silence, the receiver coming back to the boat a few seconds on.
+    if (verdict.longGap) {
+        // A start held across another silence that the track before it reaches (a boat goes no
+        // further): the same run goes on, confirmed once it outlasts a glitch.
+        if (m_track.silenceStartHeld && m_track.beforeSilence) {
+            const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+            verdict.startConfirmed = outlasted;
+            verdict.startHeld = !outlasted;
+            if (!outlasted) return verdict;
+        }
+        m_track.silenceStartHeld = !m_track.startResumed;
+        m_track.silenceStart = cur;
+    } else if (m_track.silenceStartHeld) {
+        const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+        verdict.startConfirmed = outlasted;
+        verdict.startHeld = !outlasted;
+        m_track.silenceStartHeld = !outlasted;
+    }
+    return verdict;
+}
+
+FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
     const uint32_t tick = static_cast<uint32_t>(fix.attr);
     m_reads.lostSincePrevious = afterLoss;
@@ -1347,7 +1381,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // track might reach it by gathering speed since: the receiver is not back.
     bool runOnlyAtTopSpeed = false;
     int runK = HeldRunGoingOnTo(cur, &runOnlyAtTopSpeed);
-    if (runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK)) runK = -1;
+    if (runK >= 0 && m_track.startOpen && !m_track.silenceStartHeld && !RunHeldOffStart(runK))
+        runK = -1;
     auto gapTo = [&](const Seen& from) {
         const int64_t byTime = AgeMs(from, cur);
         const int64_t byReads = FixTimingTickInterval(from.tick, cur.tick);
@@ -1720,7 +1755,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
             // However long ago the run began: each of its fixes followed the one before within
             // the gap rule, and the track takes them pair by pair.
-            const Seen startAt = !m_track.startOpen && sinceRun >= 0 ? m_held.refused[k].run : from;
+            const Seen startAt = (!m_track.startOpen || m_track.silenceStartHeld) && sinceRun >= 0
+                                     ? m_held.refused[k].run
+                                     : from;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
