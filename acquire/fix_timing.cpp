@@ -717,7 +717,7 @@ int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::RunOutlastsGlitch(int k, const Seen& cur) const {
-    return (m_track.startOpen && !RunHeldOffStart(k)) ||
+    return (m_track.startOpen && !m_track.silenceStartHeld && !RunHeldOffStart(k)) ||
            LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
 }
 
@@ -738,7 +738,8 @@ FixTiming::Told FixTiming::TrackBeforeSilenceReaches(const Seen& to) const {
     const Seen& from = timing.m_track.previous;
     const std::optional<double> reach = timing.ReachFrom(
         from, to, static_cast<double>(timing.LongestBetween(from, to)) / 1000.0, 0.0, false);
-    if (!reach) return Told::Unknown;
+    // Where nothing tells the speed, no boat goes faster than the top speed.
+    if (!reach) return BoatGoesIn(from, to, timing.LongestBetween(from, to)) ? Told::Unknown : Told::No;
     return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon)) <=
                    *reach
                ? Told::Yes
@@ -905,7 +906,7 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
         // A silence: what was read while the receiver still sent that fix's position lies
         // there, as the next fix after the silence would place it; not at a track start
         // nothing confirmed.
-        if (stillThereUntil && aliveThere && !m_track.startOpen)
+        if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld)
             *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
@@ -917,10 +918,11 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // The receiver is silent once the next fix was due (a period on, read as late as reads
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
-    if (m_track.startOpen || runHeld || since > silentAfter) {
+    if (m_track.startOpen || m_track.silenceStartHeld || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
-        if (stillThereUntil && aliveThere && !m_track.startOpen && !runHeld)
+        if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld &&
+            !runHeld)
             *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
@@ -1315,8 +1317,8 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         // Off a confirmed track, at the first fix of the run it ended (one that outlasted a
         // glitch).
         const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
-        const bool fromRun =
-            (!m_track.startOpen || RunHeldOffStart(k)) && !m_held.refused[k].repeat && sinceRun > 0;
+        const bool fromRun = (!m_track.startOpen || m_track.silenceStartHeld || RunHeldOffStart(k)) &&
+                             !m_held.refused[k].repeat && sinceRun > 0;
         const Seen startAt = fromRun ? m_held.refused[k].run : from;
         std::vector<ReplayedFix> replayed;
         const CKvrData start = RestartAlongRun(startAt, replayed);
@@ -1367,6 +1369,34 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
 }
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
+    FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
+    // Nothing new of the track, or a track begun anew at a run (the start it held is gone).
+    if (verdict.jump || verdict.repeat || verdict.first || verdict.restartFrom) return verdict;
+    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    // A start after a silence (but the last fix's position again, kept only while the boat
+    // stays near it) is the boat only once the track from it outlasts a glitch: a glitch may
+    // have begun in the silence, the receiver coming back to the boat a few seconds on.
+    if (verdict.longGap) {
+        // A start held across another silence that the track before it reaches (a boat goes no
+        // further): the same run goes on, confirmed once it outlasts a glitch.
+        if (m_track.silenceStartHeld && m_track.beforeSilence) {
+            const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+            verdict.startConfirmed = outlasted;
+            verdict.startHeld = !outlasted;
+            if (!outlasted) return verdict;
+        }
+        m_track.silenceStartHeld = !m_track.startResumed;
+        m_track.silenceStart = cur;
+    } else if (m_track.silenceStartHeld) {
+        const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+        verdict.startConfirmed = outlasted;
+        verdict.startHeld = !outlasted;
+        m_track.silenceStartHeld = !outlasted;
+    }
+    return verdict;
+}
+
+FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict;
     const uint32_t tick = static_cast<uint32_t>(fix.attr);
     m_reads.lostSincePrevious = afterLoss;
@@ -1574,7 +1604,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     int runK = HeldRunGoingOnTo(cur, &runOnlyAtTopSpeed, true);
     // Off a track start nothing confirmed, a run decides against the start only where the
     // start does not reach this fix (below).
-    const bool runOffStart = runK >= 0 && m_track.startOpen && !RunHeldOffStart(runK);
+    const bool runOffStart =
+        runK >= 0 && m_track.startOpen && !m_track.silenceStartHeld && !RunHeldOffStart(runK);
     if (runOffStart) runK = -1;
     auto gapTo = [&](const Seen& from) {
         const int64_t byTime = AgeMs(from, cur);
@@ -1973,10 +2004,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
             const int64_t sinceRun = AgeMs(m_held.refused[k].run, cur);
             // However long ago the run began: each of its fixes followed the one before within
             // the gap rule, and the track takes them pair by pair.
-            const Seen startAt =
-                (!m_track.startOpen || claimedByStartAndRun || RunHeldOffStart(k)) && sinceRun >= 0
-                    ? m_held.refused[k].run
-                    : from;
+            const Seen startAt = (!m_track.startOpen || m_track.silenceStartHeld ||
+                                  claimedByStartAndRun || RunHeldOffStart(k)) &&
+                                         sinceRun >= 0
+                                     ? m_held.refused[k].run
+                                     : from;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);

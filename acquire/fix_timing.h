@@ -77,6 +77,13 @@ struct FixVerdict {
     //! rest told a stall by how it ended, or lines the speed over ground told a stall at once.
     //! This fix is timed from the fix before the stall.
     bool stallEnded = false;
+    //! The track started anew after a silence less than kGlitchMs before this fix: a glitch may
+    //! have begun in the silence, and only a run that outlasts one is the boat's. The depths this
+    //! fix places wait with that start; a restart at another run (`restartFrom`) counts them.
+    bool startHeld = false;
+    //! This fix is the first the track took kGlitchMs or more after that start: the depths that
+    //! waited with it are the boat's.
+    bool startConfirmed = false;
 };
 
 //! A fix of a held run taken as the track's once the run started the track: the fix (degrees,
@@ -105,6 +112,9 @@ public:
     //! cut short), perhaps a fix: a fix stamped to the whole second may then not be its
     //! second's first, unless the link sends one fix a second.
     FixVerdict Take(const CKvrData& fix, int utcMs, bool afterLoss = false);
+    //! The track started anew after a silence and no run outlasted a glitch since: what the
+    //! depths read since lie along is not yet known (see FixVerdict::startHeld).
+    bool StartHeld() const { return m_track.silenceStartHeld; }
     void Forget() { *this = FixTiming(); }
     //! Another line of the link (a depth) was read at `tick`: a fix read right after it came
     //! in the same burst, as one read right after a fix.
@@ -487,6 +497,8 @@ private:
     //! the fix before it, the stall's lines a receiver sending on. Nothing where the track
     //! before the stall does not reach `cur` either, or the stall outlasts the gap rule.
     std::optional<FixVerdict> EndStall(const CKvrData& fix, const Seen& cur, bool afterLoss);
+    //! Take's rules for one fix, before a start after a silence holds or confirms it.
+    FixVerdict TakeFix(const CKvrData& fix, int utcMs, bool afterLoss);
 
     static constexpr double kGroupReadsShare = 0.15;
     //! How much later than its stamp each of the last new fixes of exact stamps was read [ms,
@@ -529,6 +541,11 @@ private:
         //! reaches (TrackBeforeSilenceReaches): the timing as that track left it. A run off the
         //! start that it does not reach outlasts a glitch before it is the boat's.
         std::shared_ptr<const FixTiming> beforeSilence;
+        //! A start after a silence (not the last fix's position again) younger than a glitch:
+        //! the fixes the track takes from it are held with it until one comes kGlitchMs after
+        //! it, and a run off it starts the track only once it outlasts a glitch itself.
+        bool silenceStartHeld = false;
+        Seen silenceStart;
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it

@@ -169,6 +169,7 @@ void CKelvorPCView::OnConnect() {
     } else {
         // Another link, perhaps another receiver: how its fixes are timed is learnt afresh.
         m_fixTiming.Forget();
+        CountStartHeldSoundings(); // nothing confirms the last link's start after a silence now
         if (enetSource) {
             if (!m_sideScan.m_mosaicReady && !PrepareMosaicCanvas()) return;
             CRawSideScan& raw = m_sideScan.m_rawSideScan;
@@ -247,6 +248,16 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // A depth read together with the line after it came in a burst, a repeated or refused fix
     // that line too; not the new fix that closes the interval (see NoteIntervalRead).
     NoteIntervalRead(tick, false, !verdict.repeat && !verdict.jump);
+    // A start after a silence that another run replaced, or a silence again: what was placed
+    // from it lies nowhere known. One that outlasted a glitch: it was the boat's.
+    if (verdict.restartFrom || verdict.first ||
+        (verdict.longGap && !verdict.startHeld && !verdict.startConfirmed))
+        CountStartHeldSoundings();
+    if (verdict.startConfirmed) {
+        std::vector<CBvData> confirmed;
+        confirmed.swap(m_startHeldPlaced);
+        StoreLiveSoundings(confirmed);
+    }
     auto restartAt = [this](const CKvrData& start) {
         // The boat is where the fix refused before this one said: the depths read since it lie
         // between it and this one; those read before it have no fix to place them.
@@ -529,7 +540,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_intervalLongestGapMs = 0;
     // Each sample is placed once; the next depth starts the next interval's list.
     m_liveFromGps = 1;
-    StoreLiveSoundings(placed);
+    if (verdict.startHeld)
+        m_startHeldPlaced.insert(m_startHeldPlaced.end(), placed.begin(), placed.end());
+    else
+        StoreLiveSoundings(placed);
 
     const bool recentred = ConsiderLiveRecentre();
     if (!m_recentreBusy && !recentred && LiveFvConnected() && m_sideScan.LiveStepReady()) {
@@ -740,7 +754,15 @@ void CKelvorPCView::TakeInHeldSoundings() {
     MoveHeldSoundingsIn();
 }
 
+void CKelvorPCView::CountStartHeldSoundings() {
+    if (m_startHeldPlaced.empty()) return;
+    m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(m_startHeldPlaced.size()));
+    m_startHeldPlaced.clear();
+}
+
 void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
+    // No fix comes to confirm a start after a silence: what waits with it has no fix.
+    if (linkStops) CountStartHeldSoundings();
     std::vector<CBvData> placed;
     if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         const CKvrData& newest = m_liveSoundings[m_liveSoundings.GetSize() - 1];

@@ -647,6 +647,9 @@ public:
     //! track and no fix confirmed yet are not placed (live::FixTiming::WaitingAtFlush): kept for
     //! the next fix while the link runs, counted as without a fix when `linkStops`.
     void PlaceWaitingSamples(bool linkStops = false);
+    //! The soundings placed since a start after a silence nothing confirmed
+    //! (`m_startHeldPlaced`) are counted as depths without a fix.
+    void CountStartHeldSoundings();
     //! A line of the interval since the last new fix, a depth or a fix (`closingFix`: the new
     //! fix that closes it), was read at `tick` (see ViewLiveState::m_intervalInBurst).
     void NoteIntervalRead(uint32_t tick, bool depth, bool closingFix = false);

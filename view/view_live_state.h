@@ -54,6 +54,10 @@ struct ViewLiveState {
     //! The depths waiting were read while logging and kept past Stop Log for the next fix,
     //! their fix being a track start nothing confirmed yet: that fix places them all the same.
     int m_waitingKeptPastStop = 0;
+    //! The soundings placed since a track start after a silence that no fix outlasting a glitch
+    //! confirmed yet (live::FixVerdict::startHeld): stored once one does, counted as depths
+    //! without a fix where another run starts the track or the link stops first.
+    std::vector<CBvData> m_startHeldPlaced;
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading

@@ -305,7 +305,8 @@ TEST(FixTiming, TheLastPositionSentOnUnderLaterTimesIsABoatAtRestAnOlderPosition
 TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingPastAnotherJump) {
     // A boat at 3 m/s north with fixes every 200 ms; after an 8 s silence the first fix lies
     // 100 m off (within what the boat reaches in the silence) and starts the track; the boat's
-    // own fixes after it are refused as jumps until something confirms one of them.
+    // own fixes after it are refused as jumps until something confirms one of them. A start
+    // after a silence is a run of its own: theirs starts the track once it outlasts a glitch.
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     const double offLat = lat(0) + 100.0 / kMetresPerDegree;
     for (const bool stamped : {true, false}) {
@@ -323,13 +324,20 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
             SCOPED_TRACE("the refused position again, later: the boat lies still there");
             live::FixTiming timing;
             startAtAJump(timing);
-            const live::FixVerdict again = take(timing, lat(9200), 9400);
+            constexpr int kOutlastsAt = 9200 + static_cast<int>(live::FixTiming::kGlitchMs);
+            for (int ms = 9400; ms < kOutlastsAt; ms += 200) {
+                const live::FixVerdict held = take(timing, lat(9200), ms);
+                EXPECT_TRUE(held.repeat) << ms;
+                EXPECT_FALSE(held.restartFrom.has_value()) << ms;
+            }
+            const live::FixVerdict again = take(timing, lat(9200), kOutlastsAt);
             EXPECT_TRUE(again.repeat);
             ASSERT_TRUE(again.restartFrom.has_value());
             EXPECT_EQ(again.restartFrom->lat, lat(9200));
             EXPECT_EQ(static_cast<uint32_t>(again.restartFrom->attr), 5000u + 9200u);
             // The track is confirmed there: a flush places what waits.
-            EXPECT_EQ(timing.WaitingAtFlush(5000 + 9450, false), live::FixTiming::Waiting::Place);
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + kOutlastsAt + 50, false),
+                      live::FixTiming::Waiting::Place);
         }
         {
             SCOPED_TRACE("the position before the silence again, sent on as a rest: the boat "
@@ -352,8 +360,16 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
             live::FixTiming timing;
             startAtAJump(timing);
             EXPECT_TRUE(take(timing, lat(9400) + 2.0 * (offLat - lat(0)), 9400).jump);
-            const live::FixVerdict agrees = take(timing, lat(9600), 9600);
+            // The boat's fixes go on as a run until it outlasts a glitch.
+            live::FixVerdict agrees;
+            int ms = 9600;
+            for (; ms <= 9200 + live::FixTiming::kGlitchMs; ms += 200) {
+                agrees = take(timing, lat(ms), ms);
+                if (agrees.restartFrom) break;
+                EXPECT_TRUE(agrees.jump) << ms;
+            }
             EXPECT_FALSE(agrees.jump);
+            EXPECT_EQ(ms, 9200 + live::FixTiming::kGlitchMs);
             ASSERT_TRUE(agrees.restartFrom.has_value());
             EXPECT_EQ(agrees.restartFrom->lat, lat(9200));
         }
@@ -593,17 +609,19 @@ TEST(FixTiming, AMultiplexersStaleRestampAfterASilenceIsNoStartOfTheNextSecondsS
     EXPECT_TRUE(take(2800, 12000).longGap); // the position before the silence again
     EXPECT_TRUE(take(12000, 12050).longGap);
     double speed = -1.0;
-    for (int ms = 12200; ms <= 16000; ms += 200) {
+    for (int ms = 12200; ms <= 19000; ms += 200) {
         EXPECT_TRUE(take(ms - 200, ms - 100).repeat) << ms;
         const live::FixVerdict v = take(ms, ms);
         EXPECT_FALSE(v.jump) << ms;
         EXPECT_FALSE(v.longGap) << ms;
         EXPECT_FALSE(v.restartFrom.has_value()) << ms;
         if (v.velocity) speed = std::hypot(v.velocity->east, v.velocity->north);
+        // A start after a silence keeps what waits until the track from it outlasts a glitch.
         if (ms == 14000) {
-            EXPECT_EQ(timing.WaitingAtFlush(5000 + 14100, false), live::FixTiming::Waiting::Place);
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + 14100, false), live::FixTiming::Waiting::Keep);
         }
     }
+    EXPECT_EQ(timing.WaitingAtFlush(5000 + 19100, false), live::FixTiming::Waiting::Place);
     EXPECT_NEAR(speed, 5.0, 0.1);
 }
 
@@ -1237,9 +1255,9 @@ TEST(FixTiming, ASecondsTimeSentLongerThanASecondHoldsNoLastVelocity) {
 TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
     // Fixes read as sent; the boat goes north at 3 m/s. After a silence the first fix is a jump
     // 90 m off (within what the boat reaches in the silence), which starts the track; the next
-    // is refused from it, and the one after agrees with the refused one: the track starts anew
-    // there. What the link's stamps are stays: the pair from the refused fix is timed by its
-    // stamps.
+    // is refused from it, and those after agree with the refused one: the track starts anew
+    // there once they outlast a glitch. What the link's stamps are stays: the pair from the
+    // refused fix is timed by its stamps.
     struct Case {
         const char* what;
         int stepMs;
@@ -1263,12 +1281,17 @@ TEST(FixTiming, ATrackStartedAnewAtARefusedFixTimesItsFirstPairByItsStamps) {
         for (int ms = 0; ms <= 2000; ms += c.stepMs) take(ms, 3.0 * ms / 1000.0);
         EXPECT_TRUE(take(c.jumpMs, 3.0 * c.jumpMs / 1000.0 + 90.0).longGap);
         EXPECT_TRUE(take(c.jumpMs + c.stepMs, 3.0 * (c.jumpMs + c.stepMs) / 1000.0).jump);
-        const int agreeMs = c.jumpMs + 2 * c.stepMs;
-        const live::FixVerdict v = take(agreeMs, 3.0 * agreeMs / 1000.0);
+        live::FixVerdict v;
+        for (int ms = c.jumpMs + 2 * c.stepMs;
+             ms <= c.jumpMs + c.stepMs + live::FixTiming::kGlitchMs && !v.restartFrom;
+             ms += c.stepMs)
+            v = take(ms, 3.0 * ms / 1000.0);
         ASSERT_TRUE(v.restartFrom.has_value());
-        ASSERT_TRUE(v.velocity.has_value());
-        EXPECT_NEAR(v.velocity->north, 3.0, 0.05);
-        EXPECT_EQ(v.intervalMs, c.stepMs);
+        // The first pair from the refused fix: the first taken along the run, else this one.
+        const live::FixVerdict& first = v.replayed.empty() ? v : v.replayed.front().verdict;
+        ASSERT_TRUE(first.velocity.has_value());
+        EXPECT_NEAR(first.velocity->north, 3.0, 0.05);
+        EXPECT_EQ(first.intervalMs, c.stepMs);
     }
 }
 
@@ -1370,7 +1393,8 @@ TEST(FixTiming, AFixFarFromWhereTheReceiverLastSentTheBoatIsAJumpThoughTheLastNe
 
 TEST(FixTiming, WithoutTimesARefusedPositionSentOnThroughAPauseThatEndsInABurstKeepsItsCount) {
     // One fix a second without times, the boat at rest at 2 m north. After an 8 s silence a fix
-    // 1 km off starts the track; the rest's position again cannot be reached from it and is
+    // 250 m off (within the top speed over the silence) starts the track; the rest's position
+    // again cannot be reached from it and is
     // held as refused. Sent on, it starts the track there once it came for a rest's time: a
     // pause of 1.15 s before it, ended by a burst (a depth read 2 ms after it), was the
     // line's. Read alone after the pause, the count starts again there, and 250 ms on it has
@@ -1381,7 +1405,7 @@ TEST(FixTiming, WithoutTimesARefusedPositionSentOnThroughAPauseThatEndsInABurstK
         live::FixTiming timing;
         for (int ms = 0; ms <= 2000; ms += 1000)
             timing.Take(TimedFix(lat(ms / 1000.0), 11.0, 5000 + ms), -1);
-        EXPECT_TRUE(timing.Take(TimedFix(lat(1000.0), 11.0, 5000 + 10000), -1).longGap);
+        EXPECT_TRUE(timing.Take(TimedFix(lat(250.0), 11.0, 5000 + 10000), -1).longGap);
         EXPECT_TRUE(timing.Take(TimedFix(lat(2.0), 11.0, 5000 + 10500), -1).repeat);
         EXPECT_TRUE(timing.Take(TimedFix(lat(2.0), 11.0, 5000 + 11650), -1).repeat);
         if (burst) timing.NoteLine(5000 + 11652);

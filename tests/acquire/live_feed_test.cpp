@@ -472,6 +472,9 @@ struct ReceiverFaultCase {
     bool multiplexer = false;
     //! A depth every this many ms, 130 ms into it.
     int depthMs = 250;
+    //! The receiver silent from `silenceFromMs` up to `silenceToMs` (none where equal): the
+    //! fault may begin in the silence, or right after the first fix that ends it.
+    int silenceFromMs = 0, silenceToMs = 0;
 };
 
 class LiveReceiverFaultTest : public LiveFeedTest,
@@ -540,7 +543,9 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
         const int readMs = c.chunkMs > 0 ? (ms / c.chunkMs + 1) * c.chunkMs : ms;
         const uint32_t tick = kStart + static_cast<uint32_t>(readMs);
         const int utcMs = c.noStamps ? -1 : c.wholeSeconds ? ms / 1000 * 1000 : ms;
-        if (c.multiplexer && ms % c.fixMs == 0 && ms % (2 * c.fixMs) != 0) {
+        if (ms >= c.silenceFromMs && ms < c.silenceToMs) {
+            // The receiver silent.
+        } else if (c.multiplexer && ms % c.fixMs == 0 && ms % (2 * c.fixMs) != 0) {
             Read(GgaAt(lastGoodNorth, 0.0, utcMs), tick); // stamped as the receiver's fixes
         } else if (ms % c.fixMs == 0) {
             const bool wrong = ms >= kFromMs && ms < kFromMs + c.lengthMs;
@@ -582,11 +587,17 @@ TEST_P(LiveReceiverFaultTest, NoDepthLiesWhereTheReceiverWentWrong) {
     EXPECT_EQ(saved.size() + counted, static_cast<size_t>(depths));
     // Only the link's first depths, before its first fix, and what the fault left no fix
     // around may be counted: none where the track goes on across it; a stall longer than the
-    // gap rule leaves the fix before it and the first after it too far apart for its depths.
+    // gap rule leaves the fix before it and the first after it too far apart for its depths,
+    // and so does a silence, up to the fault's end where the fault begins in it.
     const int stallSpanMs = c.fixMs + c.lengthMs;
     const bool pastGapRule =
         c.kind == ReceiverFaultCase::Stall && stallSpanMs >= static_cast<int>(live::kMaxFixGapMs);
-    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / c.depthMs + 1) : 0u));
+    const int silentSpanMs =
+        c.silenceToMs > c.silenceFromMs
+            ? std::max(c.silenceToMs, kFromMs + c.lengthMs) - c.silenceFromMs + c.fixMs
+            : 0;
+    EXPECT_LE(counted, 1u + (pastGapRule ? static_cast<size_t>(stallSpanMs / c.depthMs + 1) : 0u) +
+                           static_cast<size_t>(silentSpanMs / c.depthMs));
     for (const auto& [index, copies] : saved) {
         ASSERT_EQ(copies.size(), 1u) << index;
         const CBvData& s = copies.front();
@@ -693,7 +704,20 @@ INSTANTIATE_TEST_SUITE_P(
         // No times and the lines in chunks: neither the track nor the glitch's run shows a
         // speed of its own. The receiver's speed over ground bounds both: the boat's next fix
         // after the glitch is the receiver back on the track, no step of the run.
-        ReceiverFaultCase{"TwoHzNoStampsInChunksSpeedOverGroundGlitch4sMoving58m", 500, ReceiverFaultCase::GlitchMoving, 4000, 58.0, 3.0, -1, "VTG", false, 0.0, 6, true, 1000}),
+        ReceiverFaultCase{"TwoHzNoStampsInChunksSpeedOverGroundGlitch4sMoving58m", 500, ReceiverFaultCase::GlitchMoving, 4000, 58.0, 3.0, -1, "VTG", false, 0.0, 6, true, 1000},
+        // A glitch begun in a silence: the first fix after it is the glitch's, and its next
+        // ones agree with it. Only a run that outlasts a glitch is the boat's: the start waits
+        // with its depths, and the receiver back on the boat starts the track.
+        ReceiverFaultCase{"FiveHzGlitch3sMoving60mBegunInASilence", 200, ReceiverFaultCase::GlitchMoving,
+                          3000, 60.0, 3.0, -1, nullptr, false, 0.0, 6, false, 0, false, 3000, 11000},
+        ReceiverFaultCase{"OneHzGlitch4sFixed80mBegunInASilence", 1000, ReceiverFaultCase::GlitchFixed,
+                          4000, 80.0, 3.0, -1, nullptr, false, 0.0, 6, false, 0, false, 3000, 10500},
+        // A glitch right after the first fix after a silence: its run, off a start nothing
+        // confirmed yet, is no more the boat's than the start until one outlasts a glitch.
+        ReceiverFaultCase{"TenHzGlitch4sMoving90mRightAfterASilence", 100, ReceiverFaultCase::GlitchMoving,
+                          4000, 90.0, 3.0, -1, nullptr, false, 0.0, 6, false, 0, false, 2000, 9850},
+        ReceiverFaultCase{"OneHzGlitch4sFixed80mRightAfterASilence", 1000, ReceiverFaultCase::GlitchFixed,
+                          4000, 80.0, 3.0, -1, nullptr, false, 0.0, 6, false, 0, false, 2500, 9000}),
     [](const ::testing::TestParamInfo<ReceiverFaultCase>& info) {
         return std::string(info.param.what);
     });
@@ -2136,11 +2160,14 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // Every depth read while logging with fixes around it within the gap rule is stored once;
     // those in a GPS silence past it are counted where the dropped sentences are.
     int inSilence = 0, unstored = 0;
-    // Exit before a track start after a silence was confirmed: the fixes read after it lie
-    // where it does, within two seconds of it (the receiver sending its start again, or the
-    // boat at rest before a rest can be told). What was read since has no fix to place it.
+    // Exit, or the link's end, before a track start after a silence was confirmed: no fix read
+    // after it lies a glitch's time after it (live::FixTiming::kGlitchMs, a second more where
+    // whole seconds stamp the fixes; by their reads without stamps). A glitch may begin in the
+    // silence, the receiver coming back to the boat a few seconds on, and until a run outlasts
+    // one nothing tells which was the boat's: what was read since has no fix to place it (Exit
+    // counts it, a link running on keeps it waiting).
     int openStart = -1;
-    if (exitState == kExited) {
+    {
         int lastRead = -1, start = -1;
         for (size_t k = 0; k < fixes.size(); ++k) {
             if (!fixes[k].read) continue;
@@ -2152,9 +2179,12 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         for (size_t k = static_cast<size_t>(std::max(start, 0)) + 1; start >= 0 && k < fixes.size(); ++k) {
             const Fix& f = fixes[k];
             const int from = fixes[static_cast<size_t>(start)].at;
-            if (f.read && (f.at - from >= 2000 ||
-                           std::hypot(North(f.at) - North(from), East(f.at) - East(from)) > 0.5))
-                openStart = -1;
+            const int glitchMs = static_cast<int>(live::FixTiming::kGlitchMs) +
+                                 (g.stamps == GeneratedLink::Whole ? 1000 : 0);
+            const int lasted = g.stamps == GeneratedLink::None
+                                   ? f.readAt - fixes[static_cast<size_t>(start)].readAt
+                                   : f.at - from;
+            if (f.read && lasted >= glitchMs) openStart = -1;
         }
     }
     // A stall that nothing tells from a rest (no speed over ground under way at its start)
@@ -2280,7 +2310,7 @@ namespace {
 //! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
 //! fail, in the classes the README names, are left out until they pass.
 std::vector<uint32_t> CiSeeds() {
-    constexpr uint32_t kStillFailing[] = {39, 112, 178};
+    constexpr uint32_t kStillFailing[] = {112, 178};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
     for (uint32_t seed = 1; seed <= 200; ++seed)
