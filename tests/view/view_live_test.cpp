@@ -146,6 +146,11 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     Fix(57.000016, 11.00003, 17400); // and back
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
     Fix(57.000018, 11.00003, 17600);
+    // The track started anew after the silence at 16.8 s: its depths wait until its fixes
+    // outlast a receiver's glitch, and are stored then.
+    EXPECT_EQ(m_doc.m_soundings.GetSize(), 4);
+    for (int ms = 17800; ms <= 22000; ms += 200)
+        Fix(57.000018 + 0.000002 * (ms - 17600) / 200, 11.00003, ms);
     ASSERT_EQ(m_doc.m_soundings.GetSize(), 5);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[4].depth, 7.5f);
     // Read 100 ms into the 600 ms from the fix before it to this one, with its reads on time.
@@ -236,16 +241,18 @@ TEST_F(LiveHandlersTest, HeadingAndTemperature) {
 TEST_F(LiveHandlersTest, AutomationZeroNeverMovesTheOrigin) {
     Fix(57.0, 11.0, 1000);
     const CKvrData origin = View().m_origin;
-    // 400 m on after a GPS silence (no boat makes it in a second: that would be a jump, no fix).
+    // 400 m on after a GPS silence of 12 s (no boat makes it in a second: that would be a jump,
+    // no fix; nor in 7 s, faster than any boat goes).
     const CKvrData far = coords::LocalToLatLon(origin, 400.0, 0.0, 1);
-    Fix(far.lat, far.lon, 8000);
+    Fix(far.lat, far.lon, 13000);
     EXPECT_NEAR(View().m_currentPos.lon, far.lon, 1e-5);
     EXPECT_DOUBLE_EQ(View().m_origin.lon, origin.lon);
 
     WriteSetting("Automation", 1);
     View().ExchangeSettings(true);
-    // A new fix a little further on (the same time and position again would be a repeat).
-    Fix(far.lat + 1e-6, far.lon, 9000);
+    // A new fix a little further on (the same time and position again would be a repeat), once
+    // the start after the silence has outlasted a receiver's glitch.
+    Fix(far.lat + 1e-6, far.lon, 18100);
     EXPECT_NEAR(View().m_origin.lon, far.lon, 1e-5); // the fix's NMEA form rounds a little
     EXPECT_GT(std::fabs(View().m_origin.lon - origin.lon), 1e-3);
 }
