@@ -462,14 +462,12 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // Its position sent on for as long as a rest takes (a second more where a whole second's
     // stamp may be any fix of it), nothing new since: the run lies still there.
     const Seen& latest = m_held.refused[k].fix;
-    // A run that moved into its latest fix along its way lies still only once that position
-    // was sent on twice: one line of it again is also a repeater's re-stamp (as for a rest).
+    // The run moved into each of its positions, its first by a jump off the track: it lies
+    // still only once that position was sent on twice, one line of it again being also a
+    // repeater's re-stamp (as for a rest, and as RunReaches holds it).
     const Seen& runFirst = m_held.refused[k].run;
-    const bool movedAlong =
-        FixTimingMetres(FixTimingPoint(runFirst.lat, runFirst.lon),
-                        FixTimingPoint(latest.lat, latest.lon)) > kStillMetres;
     if (AgeMs(latest, m_held.refused[k].last) >= kRestAfterMs + (StampsExact() ? 0 : 1000) &&
-        m_held.refused[k].lines >= (movedAlong ? kMovedIntoRestLines : 1))
+        m_held.refused[k].lines >= kMovedIntoRestLines)
         return 0.0;
     // Its first fix to its latest over the shortest time their stamps leave between them (a
     // stamp tells its fix's time only to the part of a second it leaves open); none without

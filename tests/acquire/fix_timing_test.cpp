@@ -1852,6 +1852,30 @@ TEST(FixTiming, AHeldRunsFirstPositionSentOnceAgainIsNoTimeTheRunWasThere) {
     EXPECT_EQ(restart->replayed.size(), 3u);
 }
 
+TEST(FixTiming, AOneFixRunsPositionSentOnceAgainIsNoRunLyingStill) {
+    // A fix every 2 s stamped to the whole second, the boat at 4.75 m/s east, the lines handed
+    // over late and in bursts. The link's first fix is sent again under the next second (taken
+    // for a rest); the boat's fix of 2 s, 9.5 m on, is refused (no boat leaves a rest so), and a
+    // repeater sends it once more under 3 s. The fix of 4 s, read right after, goes on with
+    // that one-fix run: the re-stamp is no time the run lay still, so the run is held to no
+    // speed of its own, the boat gathering since the track's rest (lying still from 3 s, it
+    // would reach only 9 m by 4 s).
+    auto lon = [](double metres) { return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * M_PI / 180.0)); };
+    live::FixTiming timing;
+    auto take = [&](double metres, int stampMs, int readMs) {
+        return timing.Take(TimedFix(57.0, lon(metres), 5000 + readMs), kNoon + stampMs);
+    };
+    EXPECT_TRUE(take(0.0, 0, 0).first);
+    EXPECT_TRUE(take(0.0, 1000, 1).rest);
+    EXPECT_TRUE(take(9.5, 2000, 1970).jump);
+    EXPECT_TRUE(take(9.5, 3000, 3056).repeat);
+    EXPECT_TRUE(take(19.0, 4000, 3058).jump);
+    EXPECT_TRUE(take(19.0, 4000, 4771).repeat);
+    const live::FixVerdict v = take(38.0, 8000, 7227);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lon, lon(9.5), 1e-9); // the run's first fix, not the one of 4 s
+}
+
 TEST(FixTiming, AFixRefusedAfterAStaleStartAfterASilenceStartsTheTrackWhenTheNextAgrees) {
     // Stamps to the hundredth, a fix a second, the boat at 3 m/s north, the receiver's speed
     // over ground beside each fix. Nothing from 3 s to 9 s; at 10 s the position of 2 s again
