@@ -2698,3 +2698,55 @@ TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {
                   outlasted ? live::FixTiming::Waiting::Place : live::FixTiming::Waiting::Keep);
     }
 }
+
+TEST(FixTiming, ARunThatStartsTheTrackOffTheLinksFirstFixIsHeldUntilItOutlastsAGlitch) {
+    // Stamps to the hundredth, a fix a second, the boat at 3 m/s north. The link's first fix
+    // lies 2 km off; the fixes after it agree with each other and start the track at once (no
+    // confirmed track to come back to), but a receiver may begin with a glitch as well as with a
+    // jump: the track they start is held as a start after a silence is. Where they were a
+    // glitch (100 m east, 2 s), the boat's fixes after it start the track once they outlast a
+    // glitch; where they were the boat's, the fix kGlitchMs after their first confirms them.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const bool glitchFirst : {true, false}) {
+        SCOPED_TRACE(glitchFirst ? "a glitch after the first fix" : "the boat after it");
+        live::FixTiming timing;
+        auto take = [&](int ms, double northMetres = 0.0, double eastMetres = 0.0) {
+            return timing.Take(TimedFix(lat(ms) + northMetres / kMetresPerDegree,
+                                        11.0 + eastMetres / eastDegree, 5000 + ms),
+                               kNoon + ms);
+        };
+        EXPECT_TRUE(take(0, 2000.0).first);
+        const double glitchEast = glitchFirst ? 100.0 : 0.0;
+        EXPECT_TRUE(take(1000, 0.0, glitchEast).jump);
+        const live::FixVerdict started = take(2000, 0.0, glitchEast);
+        ASSERT_TRUE(started.restartFrom.has_value());
+        EXPECT_EQ(static_cast<uint32_t>(started.restartFrom->attr), 6000u);
+        EXPECT_TRUE(started.startHeld);
+        EXPECT_TRUE(timing.StartHeld());
+        if (glitchFirst) {
+            // The boat's own fixes: a run off the held start, the track once it outlasts one.
+            live::FixVerdict v;
+            int ms = 3000;
+            for (; ms <= 3000 + live::FixTiming::kGlitchMs && !v.restartFrom; ms += 1000) {
+                v = take(ms);
+                if (!v.restartFrom) {
+                    EXPECT_TRUE(v.jump) << ms;
+                }
+            }
+            EXPECT_EQ(ms - 1000, 3000 + live::FixTiming::kGlitchMs);
+            ASSERT_TRUE(v.restartFrom.has_value());
+            EXPECT_EQ(v.restartFrom->lat, lat(3000));
+            EXPECT_FALSE(v.startHeld);
+            EXPECT_FALSE(timing.StartHeld());
+        } else {
+            for (int ms = 3000; ms <= 1000 + live::FixTiming::kGlitchMs; ms += 1000) {
+                const live::FixVerdict v = take(ms);
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                EXPECT_EQ(v.startHeld, ms < 1000 + live::FixTiming::kGlitchMs) << ms;
+                EXPECT_EQ(v.startConfirmed, ms == 1000 + live::FixTiming::kGlitchMs) << ms;
+            }
+            EXPECT_FALSE(timing.StartHeld());
+        }
+    }
+}
