@@ -2015,13 +2015,6 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                                       ? LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs
                                       : RunOutlastsGlitch(k, cur);
             if (!outlasts) break;
-            // Off the link's first fix, which nothing confirmed, a run decides at once; but it
-            // may itself be a glitch the receiver began with (the link's first fix the boat's,
-            // or off too): the track it starts is held as a start after a silence is, until it
-            // outlasts a glitch.
-            const bool offLinksFirstFix = m_track.startOpen && !m_track.silenceStartHeld &&
-                                          !m_track.startResumed && !m_track.beforeSilence &&
-                                          !claimedByStartAndRun && !RunHeldOffStart(k);
             // Two fixes agree with each other, not with the last fix, with only refused fixes
             // between them: the boat is where they say (the last fix was off, or the boat was
             // moved). Its timing starts anew from the first of them (the run's first, off a
@@ -2046,11 +2039,6 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
             start.quality = fix.quality;
             moved.restartFrom = start;
             moved.replayed = std::move(replayed);
-            if (offLinksFirstFix && LeastBetween(startAt, cur) < kGlitchMs) {
-                m_track.silenceStartHeld = true;
-                m_track.silenceStart = startAt;
-                moved.startHeld = true;
-            }
             return moved;
         }
         KeepRefused(cur, false, claimedByStartAndRun);

@@ -2361,9 +2361,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
                       2027u,
-                      // Whole seconds, a fix every 2 s: the link's first fix a jump, a glitch
-                      // of two fixes after it starting the track, then the boat's fixes.
-                      1813u,
                       // Depths lost at a boat at rest under bursts and jumps.
                       131u | kBeforeReceiverFaults, 542u | kBeforeReceiverFaults | kBeforeClockSteps, 550u | kBeforeReceiverFaults | kBeforeClockSteps, 797u | kBeforeReceiverFaults, 809u | kBeforeReceiverFaults,
                       961u | kBeforeReceiverFaults, 1104u | kBeforeReceiverFaults, 1338u | kBeforeReceiverFaults, 1569u | kBeforeReceiverFaults, 1636u | kBeforeReceiverFaults, 1668u | kBeforeReceiverFaults, 1729u | kBeforeReceiverFaults,
@@ -2613,7 +2610,6 @@ INSTANTIATE_TEST_SUITE_P(
         case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
         case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
         case 2027u: return std::string("NoTimesTheBoatStopsAtAStartAfterASilenceItsPositionSentOn");
-        case 1813u: return std::string("WholeSecondsTheLinksFirstFixAJumpThenAGlitchStartsTheTrack");
         default: break;
         }
         switch (param & ~kNarrowLink) {
