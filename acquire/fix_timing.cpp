@@ -624,6 +624,15 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spen
     return -1;
 }
 
+bool FixTiming::StartsPositionSentOn(const Seen& cur) const {
+    const Seen& alive = m_track.alive;
+    return m_track.havePrevious && m_track.aliveSincePrevious && alive.tick == cur.tick &&
+           alive.lat == cur.lat && alive.lon == cur.lon &&
+           FixTimingMetres(FixTimingPoint(m_track.previous.lat, m_track.previous.lon),
+                           FixTimingPoint(cur.lat, cur.lon)) <= kStillMetres &&
+           m_held.refusedCount <= m_held.refusedSpent;
+}
+
 bool FixTiming::UnderWayAtLastFix() const {
     return m_track.haveVelocity && VelocityGivenAt(m_track.previous) && !m_track.velocityRounded &&
            !m_track.velocityOnlyMean &&
@@ -1368,9 +1377,19 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
+    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    // The held start's last fix's position sent on (the receiver saying the boat is there, no
+    // run held off it) kGlitchMs after the start: a glitch lasts no longer, so the receiver was
+    // on the boat since, as a held run's position sent on confirms that run (ConfirmRefused).
+    if (verdict.repeat && !verdict.restartFrom && m_track.silenceStartHeld &&
+        StartsPositionSentOn(cur) &&
+        LeastBetween(m_track.silenceStart, cur) >= kGlitchMs) {
+        verdict.startConfirmed = true;
+        m_track.silenceStartHeld = false;
+        return verdict;
+    }
     // Nothing new of the track, or a track begun anew at a run (the start it held is gone).
     if (verdict.jump || verdict.repeat || verdict.first || verdict.restartFrom) return verdict;
-    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
     // A start after a silence (but the last fix's position again, kept only while the boat
     // stays near it) is the boat only once the track from it outlasts a glitch: a glitch may
     // have begun in the silence, the receiver coming back to the boat a few seconds on.

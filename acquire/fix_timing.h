@@ -357,6 +357,10 @@ private:
     //! (HeldRunSpeed), as its fixes show; it still agrees with nothing (starts no track).
     int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr,
                          bool spentByOwnSpeed = false) const;
+    //! `cur`, just taken as a repeat, is the last new fix's position sent on and kept the
+    //! receiver there (FixTiming::Track::alive, no stall's line, no refused position), and no run
+    //! refused since is held that may yet start the track elsewhere.
+    bool StartsPositionSentOn(const Seen& cur) const;
     //! The last new fix's own pair gave the boat a speed there above what a boat at anchor
     //! drifts (kAnchorDriftMps): the boat was under way, and is no longer where that fix was.
     bool UnderWayAtLastFix() const;

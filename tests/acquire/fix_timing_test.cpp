@@ -2693,3 +2693,32 @@ TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) 
     EXPECT_FALSE(back.jump || back.repeat || back.longGap);
     EXPECT_FALSE(back.restartFrom.has_value());
 }
+
+TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {
+    // Without times, a receiver sending a fix every 2 s, and a repeater's line 760 ms after one
+    // of them: the least step between the link's position lines is no beat a rest is told by.
+    // The boat at 2 m/s north; an 8 s silence; the first fix after it starts the track, held as
+    // a run of its own (a glitch may have begun in the silence); the next lies 4 m on, where
+    // the boat stops, and the receiver sends that position on every 2 s. A glitch lasts no
+    // longer than kGlitchMs: that position sent on kGlitchMs after the start confirms it, and a
+    // flush places what waits; before, the start stays held.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](double metres, int ms) {
+        return timing.Take(TimedFix(lat(metres), 11.0, 5000 + ms), -1);
+    };
+    for (int ms = 0; ms <= 6000; ms += 2000) EXPECT_FALSE(take(2.0 * ms / 1000.0, ms).repeat);
+    EXPECT_TRUE(take(8.0, 6760).repeat); // the repeater's line of the fix at 4000 ms
+    EXPECT_TRUE(take(28.0, 14000).longGap);
+    EXPECT_TRUE(take(32.0, 16000).startHeld);
+    for (int ms = 18000; ms <= 24000; ms += 2000) {
+        SCOPED_TRACE(ms);
+        const live::FixVerdict v = take(32.0, ms);
+        EXPECT_TRUE(v.repeat);
+        const bool outlasted = ms - 14000 >= live::FixTiming::kGlitchMs;
+        EXPECT_EQ(v.startConfirmed, ms == 20000);
+        EXPECT_EQ(timing.StartHeld(), !outlasted);
+        EXPECT_EQ(timing.WaitingAtFlush(static_cast<uint32_t>(5000 + ms + 50), false),
+                  outlasted ? live::FixTiming::Waiting::Place : live::FixTiming::Waiting::Keep);
+    }
+}

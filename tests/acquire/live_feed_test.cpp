@@ -2357,6 +2357,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // that moves as its steps over the receiver's period show takes no fix
                       // of the track after it.
                       46u,
+                      // No times, a fix every 2 s, every line in bursts: the boat stops at a
+                      // start after a silence, its position sent on (a repeater's line broke
+                      // the beat a rest is told by) past a glitch's length.
+                      2027u,
                       // Depths lost at a boat at rest under bursts and jumps.
                       131u | kBeforeReceiverFaults, 542u | kBeforeReceiverFaults | kBeforeClockSteps, 550u | kBeforeReceiverFaults | kBeforeClockSteps, 797u | kBeforeReceiverFaults, 809u | kBeforeReceiverFaults,
                       961u | kBeforeReceiverFaults, 1104u | kBeforeReceiverFaults, 1338u | kBeforeReceiverFaults, 1569u | kBeforeReceiverFaults, 1636u | kBeforeReceiverFaults, 1668u | kBeforeReceiverFaults, 1729u | kBeforeReceiverFaults,
@@ -2605,6 +2609,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 36197u: return std::string("NoTimesRestThroughASilenceTheBoatMovesOffAfterIt");
         case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
         case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
+        case 2027u: return std::string("NoTimesTheBoatStopsAtAStartAfterASilenceItsPositionSentOn");
         default: break;
         }
         switch (param & ~kNarrowLink) {
