@@ -275,6 +275,37 @@ double FixTiming::FastestOverReads(const std::vector<Seen>& latestFirst) {
         fastest = std::min(fastest, atMost(way, leastMs));
         if (readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
     }
+    // A receiver keeps its rate: steps as even as the boat's (each near their mean, a fix lost
+    // inside showing as a double step) took a period each, and the boat kept its speed over
+    // them. The period is no shorter than the least time the reads leave over the run, shared
+    // among its steps, nor longer than the slowest receiver's; the boat at the end went its
+    // mean step over it and what it gathered over half of it, whichever period it was (the
+    // fastest at either end).
+    auto step = [&](size_t k) {
+        return FixTimingMetres(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
+                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
+    };
+    auto overPeriod = [](double metres, double seconds) {
+        return metres / seconds + kGatherMps2 * seconds * kPairMiddleShare;
+    };
+    way = 0.0;
+    for (size_t k = 1; k < latestFirst.size(); ++k) {
+        const Seen& from = latestFirst[k];
+        const int64_t readMs = FixTimingTickInterval(from.tick, last.tick);
+        if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
+        way += step(k);
+        const double meanStep = way / static_cast<double>(k);
+        bool even = true;
+        for (size_t j = 1; j <= k && even; ++j)
+            even = std::fabs(step(j) - meanStep) <= kEvenStepShare * meanStep + kStepJitterMetres;
+        if (!even) break;
+        const double least =
+            static_cast<double>(UnstampedLeastMs(from, last)) / 1000.0 / static_cast<double>(k);
+        const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
+        if (k < 2 || least <= 0.0 || least >= slowest) continue;
+        fastest = std::min(fastest,
+                           std::max(overPeriod(meanStep, least), overPeriod(meanStep, slowest)));
+    }
     return fastest;
 }
 

@@ -285,7 +285,10 @@ private:
     //! rule before it), no faster than its mean over the least time the reads leave
     //! (UnstampedLeastMs; each step a fastest receiver's period at least) and what it gathered
     //! over half of that time, nor than gathering from rest over the whole way; the least of
-    //! these. HUGE_VAL where nothing bounds it.
+    //! these; over steps as even as a boat keeping its speed makes (each a receiver's period,
+    //! no shorter than the least time the reads leave over them shared among them, nor longer
+    //! than kLongestFixStepMs), no faster than their mean step over that period and what it
+    //! gathered over half of it. HUGE_VAL where nothing bounds it.
     static double FastestOverReads(const std::vector<Seen>& latestFirst);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps

@@ -2495,6 +2495,41 @@ TEST(FixTiming, WithoutTimesTheTracksWayOverTheLeastTimeItsReadsLeaveBoundsTheBo
     }
 }
 
+TEST(FixTiming, WithoutTimesEvenStepsOverTheLeastTimeTheirReadsLeaveBoundTheBoatAtTheirMean) {
+    // A fix a second without times, too few read evenly for the receiver's period, the last
+    // read late in a burst (a depth line read a second before it): the link may have held it
+    // back that long. Then a fix 16 m east of the boat's way, read half a second on. Steps as
+    // even as a boat keeping its speed took a receiver's period each, no less than the least
+    // time the reads leave shared among them: the boat went about its mean step over that,
+    // gathering over half a period at most; steps a boat gathering speed makes tell no more
+    // than the way over the least time (what it gathers over half of that time).
+    struct Case {
+        const char* what;
+        double northMetres[4]; //!< the track's fixes, a second apart
+        bool offRefused;
+    };
+    const Case cases[] = {
+        {"3 m steps: the boat keeps 3 m/s, no boat reaches 16 m off", {0.0, 3.0, 6.0, 9.0}, true},
+        {"1, 3, 5 m steps: the boat gathers speed, and may", {0.0, 1.0, 4.0, 9.0}, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        const int reads[] = {5000, 6000, 7000, 8500};
+        for (int k = 0; k < 4; ++k) {
+            if (k > 0) timing.NoteLine(static_cast<uint32_t>(reads[k - 1] + 500));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(c.northMetres[k]), 11.0, reads[k]), -1);
+            EXPECT_FALSE(v.jump || v.repeat) << k;
+        }
+        const live::FixVerdict off =
+            timing.Take(TimedFix(lat(c.northMetres[3] + 3.0), 11.0 + 16.0 / eastDegree, 9000), -1);
+        EXPECT_EQ(off.jump, c.offRefused);
+    }
+}
+
 TEST(FixTiming, AFixBothAStartNothingConfirmedAndARunOffItReachIsHeldWithTheRunUntilOneTells) {
     // The boat at 1.3 m/s north, a fix every 2 s stamped to the hundredth; the receiver silent
     // past the gap rule, and around its first fix after the silence a glitch 105 m east: that
