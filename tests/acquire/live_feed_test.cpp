@@ -2533,12 +2533,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix a second, bursts: a glitch 18 m off right after a fix
                       // read late in a burst; the track's even steps over the least time their
                       // reads leave keep the boat from it.
-                      409u),
+                      409u,
+                      // No times, a fix every 2 s, bursts up to 2.4 s: a glitch 41 m off, then
+                      // the boat's next fix, which the glitch reaches only at the top speed:
+                      // nearer the track's way at every speed its even steps leave.
+                      2868u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
         case 409u: return std::string("NoTimesBurstsAGlitchAfterAFixReadLateOffTheEvenSteps");
+        case 2868u: return std::string("NoTimesBurstsTheFixAfterAGlitchNearerTheEvenStepsWay");
         case 243u: return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");
         case 131u: return std::string("RestWithoutTimesAJumpInABurstBeforeASilence");
         case 542u: return std::string("RestWithoutTimesBurstsHoldTheBeatThenSaveAs");
