@@ -275,6 +275,37 @@ double FixTiming::FastestOverReads(const std::vector<Seen>& latestFirst) {
         fastest = std::min(fastest, atMost(way, leastMs));
         if (readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
     }
+    // A receiver keeps its rate: steps as even as a boat keeping its speed makes (each near
+    // their mean, a fix lost inside showing as a double step) took a period each, no shorter
+    // than the least time the reads leave over them, shared among them, nor longer than the
+    // slowest receiver's; the boat at the end went no faster than its latest step over that
+    // period and what it gathered over half of it, whichever period it was (the fastest at
+    // either end).
+    auto step = [&](size_t k) {
+        return FixTimingMetres(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
+                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
+    };
+    auto overPeriod = [](double metres, double seconds) {
+        return metres / seconds + kGatherMps2 * seconds * kPairMiddleShare;
+    };
+    way = 0.0;
+    for (size_t k = 1; k < latestFirst.size(); ++k) {
+        const Seen& from = latestFirst[k];
+        const int64_t readMs = FixTimingTickInterval(from.tick, last.tick);
+        if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
+        way += step(k);
+        const double meanStep = way / static_cast<double>(k);
+        bool even = true;
+        for (size_t j = 1; j <= k && even; ++j)
+            even = std::fabs(step(j) - meanStep) <= kEvenStepShare * meanStep + kStepJitterMetres;
+        if (!even) break;
+        const double least =
+            static_cast<double>(UnstampedLeastMs(from, last)) / 1000.0 / static_cast<double>(k);
+        const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
+        if (k < 2 || least <= 0.0 || least >= slowest) continue;
+        fastest = std::min(fastest,
+                           std::max(overPeriod(step(1), least), overPeriod(step(1), slowest)));
+    }
     return fastest;
 }
 
@@ -660,15 +691,67 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     const std::optional<double> runSpeed = HeldRunSpeed(k);
     if (!oneFix || (runSpeed && *runSpeed > 0.0) || !TrackReaches(m_track.previous, cur))
         return false;
-    const std::optional<double> speed = TrackSpeedKnown(cur);
-    if (!speed) return false;
-    auto miss = [&](const Seen& from, double mps) {
-        const double seconds = static_cast<double>(std::max<int64_t>(AgeMs(from, cur), 0)) / 1000.0;
-        return std::fabs(FixTimingMetres(FixTimingPoint(from.lat, from.lon),
-                                         FixTimingPoint(cur.lat, cur.lon)) -
-                         mps * seconds);
+    auto metres = [&](const Seen& from) {
+        return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(cur.lat, cur.lon));
     };
-    return miss(m_track.previous, *speed) <= miss(r.fix, runSpeed ? 0.0 : *speed);
+    auto seconds = [&](const Seen& from) {
+        return static_cast<double>(std::max<int64_t>(AgeMs(from, cur), 0)) / 1000.0;
+    };
+    auto miss = [&](const Seen& from, double mps) {
+        return std::fabs(metres(from) - mps * seconds(from));
+    };
+    auto nearerTheTrack = [&](double mps) {
+        return miss(m_track.previous, mps) <= miss(r.fix, runSpeed ? 0.0 : mps);
+    };
+    if (const std::optional<double> speed = TrackSpeedKnown(cur)) return nearerTheTrack(*speed);
+    // Without times, the track's even steps tell its speed only between its latest step over
+    // the longest and over the least period: the fix goes on with the track only where it lies
+    // nearer its way at every speed between (each miss changes its slope where it is nought).
+    const std::optional<std::pair<double, double>> speeds = EvenStepSpeedsAtTrack();
+    if (!speeds) return false;
+    std::vector<double> tried{speeds->first, speeds->second};
+    for (const Seen* from : {&m_track.previous, &r.fix})
+        if (seconds(*from) > 0.0) tried.push_back(metres(*from) / seconds(*from));
+    for (const double mps : tried)
+        if (mps >= speeds->first && mps <= speeds->second && !nearerTheTrack(mps)) return false;
+    return true;
+}
+
+std::optional<std::pair<double, double>> FixTiming::EvenStepSpeedsAtTrack() const {
+    // The track's last steps as even as a boat keeping its speed makes, each one period of
+    // the receiver (see FastestOverReads): the period no shorter than the least time their
+    // reads leave shared among them, nor longer than the slowest receiver's.
+    if (m_track.previous.utcMs >= 0 || m_track.startOpen || m_receiver.evenPeriodMs > 0)
+        return std::nullopt;
+    std::vector<Seen> latestFirst;
+    for (int k = 0; k < m_reads.unstampedCount; ++k)
+        latestFirst.push_back(
+            m_reads.unstamped[(m_reads.unstampedNext - 1 - k + 2 * kUnstamped) % kUnstamped]);
+    const Seen& last = m_track.previous;
+    if (latestFirst.size() < 3 || latestFirst[0].tick != last.tick ||
+        latestFirst[0].lat != last.lat || latestFirst[0].lon != last.lon)
+        return std::nullopt;
+    auto step = [&](size_t k) {
+        return FixTimingMetres(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
+                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
+    };
+    const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
+    double way = 0.0, leastPeriod = 0.0;
+    for (size_t k = 1; k < latestFirst.size(); ++k) {
+        const int64_t readMs = FixTimingTickInterval(latestFirst[k].tick, last.tick);
+        if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
+        way += step(k);
+        const double meanStep = way / static_cast<double>(k);
+        bool even = true;
+        for (size_t j = 1; j <= k && even; ++j)
+            even = std::fabs(step(j) - meanStep) <= kEvenStepShare * meanStep + kStepJitterMetres;
+        if (!even) break;
+        const double least = static_cast<double>(UnstampedLeastMs(latestFirst[k], last)) /
+                             1000.0 / static_cast<double>(k);
+        if (k >= 2 && least < slowest) leastPeriod = std::max(leastPeriod, least);
+    }
+    if (leastPeriod <= 0.0) return std::nullopt;
+    return std::make_pair(step(1) / slowest, step(1) / leastPeriod);
 }
 
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace live {
@@ -285,7 +286,10 @@ private:
     //! rule before it), no faster than its mean over the least time the reads leave
     //! (UnstampedLeastMs; each step a fastest receiver's period at least) and what it gathered
     //! over half of that time, nor than gathering from rest over the whole way; the least of
-    //! these. HUGE_VAL where nothing bounds it.
+    //! these; over steps as even as a boat keeping its speed makes (each a receiver's period,
+    //! no shorter than the least time the reads leave over them shared among them, nor longer
+    //! than kLongestFixStepMs), no faster than the latest step over that period and what it
+    //! gathered over half of it. HUGE_VAL where nothing bounds it.
     static double FastestOverReads(const std::vector<Seen>& latestFirst);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
@@ -372,7 +376,14 @@ private:
     //! own or lying still, and the track reaches it too: at the boat's known speed
     //! (TrackSpeedKnown) it lies nearer the track's way than the run's (its position, where it
     //! lies still): the receiver is back, the one fix a glitch.
+    //! Without times the track's speed is known only within bounds: where it is not known
+    //! otherwise, `cur` lies nearer the track's way at every speed its even steps leave.
     bool LiesOnTheTracksWay(int k, const Seen& cur) const;
+    //! Without times or a period learnt, the track's last steps as even as a boat keeping its
+    //! speed makes (two at least, ending at the track's last fix): the least and the most speed
+    //! [m/s] they leave, the latest step over the slowest receiver's period and over the least
+    //! the reads leave; none where no such steps are known.
+    std::optional<std::pair<double, double>> EvenStepSpeedsAtTrack() const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than

@@ -2519,6 +2519,81 @@ TEST(FixTiming, WithoutTimesTheTracksWayOverTheLeastTimeItsReadsLeaveBoundsTheBo
     }
 }
 
+TEST(FixTiming, WithoutTimesEvenStepsOverTheLeastTimeTheirReadsLeaveBoundTheBoatAtTheirMean) {
+    // A fix a second without times, too few read evenly for the receiver's period, the last
+    // read late in a burst (a depth line read a second before it): the link may have held it
+    // back that long. Then a fix 16 m east of the boat's way, read half a second on. Steps as
+    // even as a boat keeping its speed took a receiver's period each, no less than the least
+    // time the reads leave shared among them: the boat went about its latest step over that,
+    // gathering over half a period at most; a boat gathering speed, its latest step longer
+    // over the least time its own reads leave, may go so far.
+    struct Case {
+        const char* what;
+        double northMetres[4]; //!< the track's fixes, a second apart
+        bool offRefused;
+    };
+    const Case cases[] = {
+        {"3 m steps: the boat keeps 3 m/s, no boat reaches 16 m off", {0.0, 3.0, 6.0, 9.0}, true},
+        {"1, 3, 5 m steps: the boat gathers speed, and may", {0.0, 1.0, 4.0, 9.0}, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        const int reads[] = {5000, 6000, 7000, 8500};
+        for (int k = 0; k < 4; ++k) {
+            if (k > 0) timing.NoteLine(static_cast<uint32_t>(reads[k - 1] + 500));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(c.northMetres[k]), 11.0, reads[k]), -1);
+            EXPECT_FALSE(v.jump || v.repeat) << k;
+        }
+        const live::FixVerdict off =
+            timing.Take(TimedFix(lat(c.northMetres[3] + 3.0), 11.0 + 16.0 / eastDegree, 9000), -1);
+        EXPECT_EQ(off.jump, c.offRefused);
+    }
+}
+
+TEST(FixTiming, WithoutTimesAFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItsEvenStepsLeave) {
+    // A fix a second without times, each read half a second after a depth line (no period
+    // learnt), then a fix 40 m east, refused, and the next fix a second on. A one-fix run has
+    // no speed of its own and reaches that fix at the top speed; the track's even steps leave
+    // its speed between their mean step over the slowest period and over the least the reads
+    // leave: a fix nearer the track's way at every speed between is the track's, the glitch
+    // left. Steps a boat gathering speed makes tell no speed: it goes on with the run.
+    struct Case {
+        const char* what;
+        double northMetres[4]; //!< the track's fixes, a second apart
+        double nextNorth;      //!< the fix after the one 40 m east, two seconds after the last
+        bool nextIsJump;
+    };
+    const Case cases[] = {
+        {"3 m steps: 1.5 to 3.8 m/s, the next fix 6 m on its way", {0.0, 3.0, 6.0, 9.0}, 15.0,
+         false},
+        {"0.5, 1, 3 m steps: no speed known, held with the run", {0.0, 0.5, 1.5, 4.5}, 13.5,
+         true},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int k = 0; k < 4; ++k) {
+            if (k > 0) timing.NoteLine(static_cast<uint32_t>(4500 + 1000 * k));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(c.northMetres[k]), 11.0, 5000 + 1000 * k), -1);
+            EXPECT_FALSE(v.jump || v.repeat) << k;
+        }
+        timing.NoteLine(8500);
+        const live::FixVerdict glitch =
+            timing.Take(TimedFix(lat(c.northMetres[3] + 3.0), 11.0 + 40.0 / eastDegree, 9000), -1);
+        EXPECT_TRUE(glitch.jump);
+        timing.NoteLine(9500);
+        const live::FixVerdict next = timing.Take(TimedFix(lat(c.nextNorth), 11.0, 10000), -1);
+        EXPECT_EQ(next.jump, c.nextIsJump);
+    }
+}
+
 TEST(FixTiming, AFixBothAStartNothingConfirmedAndARunOffItReachIsHeldWithTheRunUntilOneTells) {
     // The boat at 1.3 m/s north, a fix every 2 s stamped to the hundredth; the receiver silent
     // past the gap rule, and around its first fix after the silence a glitch 105 m east: that

@@ -2310,7 +2310,7 @@ namespace {
 //! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
 //! fail, in the classes the README names, are left out until they pass.
 std::vector<uint32_t> CiSeeds() {
-    constexpr uint32_t kStillFailing[] = {112, 178};
+    constexpr uint32_t kStillFailing[] = {178};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
     for (uint32_t seed = 1; seed <= 200; ++seed)
@@ -2533,11 +2533,21 @@ INSTANTIATE_TEST_SUITE_P(
                       30098u | kBeforeReceiverFaults,
                       // A rest's last depth, then a jump: the final save keeps no depth read
                       // before the refused fix waiting.
-                      506u | kBeforeReceiverFaults),
+                      506u | kBeforeReceiverFaults,
+                      // No times, a fix a second, bursts: a glitch 18 m off right after a fix
+                      // read late in a burst; the track's even steps over the least time their
+                      // reads leave keep the boat from it.
+                      409u,
+                      // No times, a fix every 2 s, bursts up to 2.4 s: a glitch 41 m off, then
+                      // the boat's next fix, which the glitch reaches only at the top speed:
+                      // nearer the track's way at every speed its even steps leave.
+                      2868u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
+        case 409u: return std::string("NoTimesBurstsAGlitchAfterAFixReadLateOffTheEvenSteps");
+        case 2868u: return std::string("NoTimesBurstsTheFixAfterAGlitchNearerTheEvenStepsWay");
         case 243u: return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");
         case 131u: return std::string("RestWithoutTimesAJumpInABurstBeforeASilence");
         case 542u: return std::string("RestWithoutTimesBurstsHoldTheBeatThenSaveAs");
