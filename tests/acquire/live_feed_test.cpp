@@ -2529,7 +2529,10 @@ INSTANTIATE_TEST_SUITE_P(
                       30098u | kBeforeReceiverFaults,
                       // A rest's last depth, then a jump: the final save keeps no depth read
                       // before the refused fix waiting.
-                      506u | kBeforeReceiverFaults),
+                      506u | kBeforeReceiverFaults,
+                      // No times, a fix every 2 s, a repeater sending positions had before
+                      // between the receiver's: the boat at rest in the receiver's own beat.
+                      1261u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2605,6 +2608,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 36197u: return std::string("NoTimesRestThroughASilenceTheBoatMovesOffAfterIt");
         case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
         case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
+        case 1261u: return std::string("NoTimesHalfHertzRestARepeaterSendingBetweenItsLines");
         default: break;
         }
         switch (param & ~kNarrowLink) {
