@@ -812,6 +812,17 @@ double FixTiming::RoundingMetres(const Seen& at, const Velocity* along) const {
     return (north * std::fabs(along->north) + east * std::fabs(along->east)) / length;
 }
 
+std::optional<double> FixTiming::GroundSpeedAtLastFix() const {
+    const GroundSpeedSeen& ground = m_track.groundAtPrevious;
+    if (!m_track.havePrevious || !ground.valid) return std::nullopt;
+    // The latest read before the fix may be the epoch's before it; one read after it, or under
+    // its time, was sent beside it.
+    const bool beside = FixTimingTickInterval(m_track.previous.tick, ground.tick) >= 0 ||
+                        (ground.utcMs >= 0 && ground.utcMs == m_track.previous.utcMs);
+    if (!beside) return std::nullopt;
+    return ground.mps;
+}
+
 std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
     if (!m_track.haveVelocity || m_track.velocityRounded || m_track.velocityOnlyMean ||
         m_track.slowingMps2 <= 0.0)

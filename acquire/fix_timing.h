@@ -215,6 +215,10 @@ public:
         int64_t spanMs = 0;
     };
     std::optional<Slowing> SlowingAtLastVelocity() const;
+    //! The receiver's speed over ground [m/s] sent beside the last new fix (read after it, or
+    //! under its time): the boat's speed at that fix, where the last velocity is a pair's mean,
+    //! its speed at the pair's middle. None where the receiver sent none.
+    std::optional<double> GroundSpeedAtLastFix() const;
     //! What a flush (Stop Log, Save, Save As, Disconnect, Exit) does with the depths read since
     //! the last new fix, the newest read at `newestTick`: places them from that fix; keeps them
     //! for the next fix, the link running, where that fix started the track (a link's first,
