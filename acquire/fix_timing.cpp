@@ -902,6 +902,17 @@ double FixTiming::RoundingMetres(const Seen& at, const Velocity* along) const {
     return (north * std::fabs(along->north) + east * std::fabs(along->east)) / length;
 }
 
+std::optional<double> FixTiming::GroundSpeedAtLastFix() const {
+    const GroundSpeedSeen& ground = m_track.groundAtPrevious;
+    if (!m_track.havePrevious || !ground.valid) return std::nullopt;
+    // The latest read before the fix may be the epoch's before it; one read after it, or under
+    // its time, was sent beside it.
+    const bool beside = FixTimingTickInterval(m_track.previous.tick, ground.tick) >= 0 ||
+                        (ground.utcMs >= 0 && ground.utcMs == m_track.previous.utcMs);
+    if (!beside) return std::nullopt;
+    return ground.mps;
+}
+
 std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
     if (!m_track.haveVelocity || m_track.velocityRounded || m_track.velocityOnlyMean ||
         m_track.slowingMps2 <= 0.0)
@@ -1175,8 +1186,10 @@ void FixTiming::Held::SpendPending() {
 }
 
 int64_t FixTiming::RestBeatMs() const {
-    const auto period = static_cast<int64_t>(static_cast<double>(m_receiver.leastStepMs) *
-                                             (1.0 + kPeriodLateShare));
+    const int64_t leastMs =
+        m_receiver.leastStepMs >= 0 ? m_receiver.leastStepMs : m_receiver.leastLineStepMs;
+    const auto period =
+        static_cast<int64_t>(static_cast<double>(leastMs) * (1.0 + kPeriodLateShare));
     return std::max(kRestBeatMs, period);
 }
 
@@ -1510,14 +1523,29 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     const Seen cur{fix.lat, fix.lon, utcMs, tick,
                    m_reads.haveBurstAfter ? FixTimingTickInterval(m_reads.burstAfterTick, tick)
                                           : -1};
-    // The receiver's period: the least time between two of its lines, whatever position they
-    // hold (a boat lying still from the start sends no new fix).
-    const int64_t sinceFixLine = m_reads.haveFixLine ? AgeMs(m_reads.lastFixLine, cur) : -1;
-    if (sinceFixLine > 0 && sinceFixLine < static_cast<int64_t>(kMaxFixGapMs) &&
-        (m_receiver.leastStepMs < 0 || sinceFixLine < m_receiver.leastStepMs))
-        m_receiver.leastStepMs = sinceFixLine;
+    // The receiver's period: the least time between two of its new positions. A receiver sends
+    // one position an epoch, a new one while the boat moves; a repeater or a multiplexer sends a
+    // position had before, between the receiver's epochs, and shows no period of the
+    // receiver's. Until two new positions came (a boat lying still from the start), the least
+    // time between two of its lines, whatever position they hold.
+    auto noteLeast = [&](bool have, const Seen& last, int64_t& least) {
+        const int64_t since = have ? AgeMs(last, cur) : -1;
+        if (since > 0 && since < static_cast<int64_t>(kMaxFixGapMs) && (least < 0 || since < least))
+            least = since;
+    };
+    bool positionHad = false;
+    for (int k = 1; k <= m_track.recentCount && !positionHad; ++k) {
+        const Seen& r = m_track.recent[(m_track.recentNext - k + kRemembered) % kRemembered];
+        positionHad = r.lat == cur.lat && r.lon == cur.lon;
+    }
+    noteLeast(m_reads.haveFixLine, m_reads.lastFixLine, m_receiver.leastLineStepMs);
     m_reads.haveFixLine = true;
     m_reads.lastFixLine = cur;
+    if (!positionHad) {
+        noteLeast(m_reads.haveNewPosition, m_reads.lastNewPosition, m_receiver.leastStepMs);
+        m_reads.haveNewPosition = true;
+        m_reads.lastNewPosition = cur;
+    }
     for (int k = 1; k <= m_track.recentCount; ++k) {
         const Seen& r = m_track.recent[(m_track.recentNext - k + kRemembered) % kRemembered];
         if (r.lat == cur.lat && r.lon == cur.lon) {

@@ -216,6 +216,10 @@ public:
         int64_t spanMs = 0;
     };
     std::optional<Slowing> SlowingAtLastVelocity() const;
+    //! The receiver's speed over ground [m/s] sent beside the last new fix (read after it, or
+    //! under its time): the boat's speed at that fix, where the last velocity is a pair's mean,
+    //! its speed at the pair's middle. None where the receiver sent none.
+    std::optional<double> GroundSpeedAtLastFix() const;
     //! What a flush (Stop Log, Save, Save As, Disconnect, Exit) does with the depths read since
     //! the last new fix, the newest read at `newestTick`: places them from that fix; keeps them
     //! for the next fix, the link running, where that fix started the track (a link's first,
@@ -469,8 +473,8 @@ private:
     //! stamps a fix of that time after it is not its second's first.
     bool RefusedAt(int utcMs) const;
     //! The longest pause [ms] between two lines of a rest's count: kRestBeatMs, or the
-    //! receiver's own period (leastStepMs) kPeriodLateShare late where that is longer (a
-    //! receiver sending a fix every 2 s).
+    //! receiver's own period (leastStepMs, between its new positions; leastLineStepMs before
+    //! two came) kPeriodLateShare late where that is longer (a receiver sending a fix every 2 s).
     int64_t RestBeatMs() const;
     //! The one place that tells a rest from a re-stamped position (see kRestAfterMs): true, and
     //! the timing moved on to `cur` as a fix of a boat lying still, when `cur` is the former.
@@ -529,10 +533,14 @@ private:
     //! The receiver: what it is and sends beside its fixes. It stays the receiver's when the
     //! track starts anew at a refused fix (RestartAt).
     struct Receiver {
-        //! The least time [ms] between two of the link's position lines (stamps, else reads; not
+        //! The least time [ms] between two of the link's new positions (stamps, else reads; not
         //! across a silence), -1 before two: the receiver's period, or less where a burst handed
-        //! lines over or a multiplexer re-stamped. Kept when the track starts anew.
+        //! lines over. A position had before (a repeater's, a multiplexer's re-stamp) is no
+        //! epoch of the receiver's. Kept when the track starts anew.
         int64_t leastStepMs = -1;
+        //! The same between any two of its position lines: the period of a receiver whose boat
+        //! lay still from the start, or less where a repeater or a multiplexer sent between.
+        int64_t leastLineStepMs = -1;
         //! The receiver's period [ms] a run of even reads of fixes without times showed (-1: none
         //! yet): a receiver keeps its rate, and sends its next fix a period on.
         int64_t evenPeriodMs = -1;
@@ -756,6 +764,8 @@ private:
         int unstampedCount = 0, unstampedNext = 0;
         bool haveFixLine = false;
         Seen lastFixLine; //!< the link's last position line
+        bool haveNewPosition = false;
+        Seen lastNewPosition; //!< the link's last line of a position not had before
 
         //! The read offsets are learnt afresh.
         void ForgetReadOffsets();

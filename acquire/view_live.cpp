@@ -790,6 +790,15 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
                 in.slowingMps2 = slowing->mps2;
                 in.velocitySpanMs = slowing->spanMs;
             }
+            // The velocity is its pair's mean, the boat's speed at the pair's middle; the
+            // receiver's speed over ground sent beside the last fix is the boat's there, where
+            // the depths read since start from.
+            const double mean = v ? std::hypot(v->east, v->north) : 0.0;
+            if (const auto ground = m_fixTiming.GroundSpeedAtLastFix(); mean > 0.0 && ground) {
+                v = live::Velocity{v->east / mean * *ground, v->north / mean * *ground};
+                in.velocity = v;
+                in.velocitySpanMs = 0; // the speed at the fix, not at a pair's middle
+            }
             in.readsKeepTime = m_samplesAfterOnTime != 0 && !m_intervalInBurst;
             // The next fix was due a period after the last, though fixes lost before that one
             // made its own interval longer.

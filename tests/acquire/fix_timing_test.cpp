@@ -2795,5 +2795,51 @@ TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {
         EXPECT_EQ(timing.StartHeld(), !outlasted);
         EXPECT_EQ(timing.WaitingAtFlush(static_cast<uint32_t>(5000 + ms + 50), false),
                   outlasted ? live::FixTiming::Waiting::Place : live::FixTiming::Waiting::Keep);
+
+TEST(FixTiming, AReceiverSendingAFixEveryTwoSecondsRestsInItsOwnBeatThoughARepeaterSendsBetween) {
+    // A receiver sending a fix every 2 s without times, the boat at 1.5 m/s north until 6 s,
+    // then lying still: its position sent on every 2 s is a rest once sent on twice (the boat
+    // moved into it), a pause longer than the receiver's period a tenth late starts the count
+    // again. A repeater sending a position had before between the receiver's lines sends no
+    // epoch of the receiver: the beat stays the receiver's.
+    struct Line {
+        int positionMs; //!< the boat's position at this ms of its way
+        int readMs;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> repeater; //!< lines a repeater sends while the boat moves
+        std::vector<Line> still;    //!< the rest's position sent on
+        std::vector<bool> rest;     //!< each of them told a rest
+    };
+    const Case cases[] = {
+        {"no repeater", {}, {{6000, 8000}, {6000, 10000}, {6000, 12000}}, {false, true, true}},
+        {"a repeater sends the last fix twice, 200 ms apart, and an older one",
+         {{2000, 2200}, {2000, 2400}, {0, 4300}},
+         {{6000, 8000}, {6000, 10000}, {6000, 12000}},
+         {false, true, true}},
+        {"a repeater between, then a pause of 2.5 s in the beat",
+         {{2000, 2200}, {2000, 2400}},
+         {{6000, 8000}, {6000, 10500}, {6000, 12500}, {6000, 14500}},
+         {false, false, false, true}},
+    };
+    auto lat = [](int ms) { return 57.0 + 1.5 * std::min(ms, 6000) / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        std::vector<Line> moving{{0, 0}, {2000, 2000}, {4000, 4000}, {6000, 6000}};
+        moving.insert(moving.end(), c.repeater.begin(), c.repeater.end());
+        std::sort(moving.begin(), moving.end(),
+                  [](const Line& a, const Line& b) { return a.readMs < b.readMs; });
+        for (const Line& l : moving) {
+            const live::FixVerdict v = timing.Take(TimedFix(lat(l.positionMs), 11.0, 5000 + l.readMs), -1);
+            EXPECT_FALSE(v.rest || v.jump) << l.readMs;
+        }
+        for (size_t i = 0; i < c.still.size(); ++i) {
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(c.still[i].positionMs), 11.0, 5000 + c.still[i].readMs), -1);
+            EXPECT_EQ(v.rest, c.rest[i]) << c.still[i].readMs;
+            EXPECT_EQ(v.repeat, !c.rest[i]) << c.still[i].readMs;
+        }
     }
 }

@@ -808,6 +808,40 @@ TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
     }
 }
 
+// A receiver sending a fix every 2 s with sub-second stamps and its speed over ground beside each
+// (RMC), the boat going north and slowing hard: the pair's velocity is its mean, the speed at the
+// pair's middle, and no pair before it tells how the boat slowed. Stop Log before the next fix
+// places the depth read since along the way at the speed the receiver said at the last fix, not
+// at the mean: the depth lies where the boat was, not past where it stopped.
+TEST_F(LiveFeedTest, AFlushPlacesTheDepthsAtTheSpeedOverGroundSentBesideTheLastFix) {
+    view->m_genSet.m_latency = 0;
+    // 4 m/s north at the first fix, slowing at 1.5 m/s² from it: 1 m/s at the second, at rest
+    // 2.67 s on.
+    constexpr double kFromMps = 4.0, kSlowingMps2 = 1.5;
+    auto speed = [&](double ms) { return std::max(kFromMps - kSlowingMps2 * ms / 1000.0, 0.0); };
+    auto north = [&](double ms) {
+        const double s = std::min(ms / 1000.0, kFromMps / kSlowingMps2);
+        return kFromMps * s - kSlowingMps2 * s * s / 2.0;
+    };
+    for (const int fixMs : {0, 2000}) {
+        // Stamped a tenth past the second: times with a fraction time every pair.
+        Read(GgaNorthOf(north(fixMs), fixMs + 100), kStart + static_cast<uint32_t>(fixMs));
+        Read(GroundSpeedSentence("RMC", speed(fixMs), 0.0, fixMs + 100),
+             kStart + static_cast<uint32_t>(fixMs) + 5);
+        QCoreApplication::processEvents();
+    }
+    constexpr int kDepthMs = 2900;
+    Read(DptOf(3.0), kStart + kDepthMs);
+    QCoreApplication::processEvents();
+    view->OnStopLog();
+    const QString path = m_dir.file(QStringLiteral("slowing.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_EQ(saved.at(0).size(), 1u);
+    EXPECT_NEAR(MetresNorthOf57(saved.at(0).front()), north(kDepthMs), 1.0);
+}
+
 // Positions to 0.0001 minute (0.19 m north, 0.10 m east) at 5 Hz: a pair's way is a few such
 // steps, and one step makes its speed up to 1 m/s off. A boat going 3.00 m/s north-east stores
 // the receiver's speed over ground (RMC beside each GGA) or none; at anchor, the receiver
@@ -2541,7 +2575,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix every 2 s, bursts up to 2.4 s: a glitch 41 m off, then
                       // the boat's next fix, which the glitch reaches only at the top speed:
                       // nearer the track's way at every speed its even steps leave.
-                      2868u),
+                      2868u,
+                      // No times, a fix every 2 s, a repeater sending positions had before
+                      // between the receiver's: the boat at rest in the receiver's own beat.
+                      1261u,
+                      // A stall the speed over ground told, the boat slowing hard after it: Stop
+                      // Log before the next fix places the depth at the speed the receiver sent
+                      // beside the last, not at the pair's mean.
+                      3806u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2620,6 +2661,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
         case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
         case 2027u: return std::string("NoTimesTheBoatStopsAtAStartAfterASilenceItsPositionSentOn");
+        case 1261u: return std::string("NoTimesHalfHertzRestARepeaterSendingBetweenItsLines");
+        case 3806u: return std::string("AFlushAfterAStallsEndAtTheSpeedOverGroundAsTheBoatSlows");
         default: break;
         }
         switch (param & ~kNarrowLink) {
