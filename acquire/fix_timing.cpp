@@ -713,6 +713,9 @@ int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
         const int toAtLeast = std::min(toIndex, held);
         return stampMs + (toAtLeast - fromAtMost) * periodMs;
     }
+    // Without times the reads, less as long as the link may have held `to` back: a line
+    // handed over in a burst was sent that long before its read (UnstampedLeastMs).
+    if (from.utcMs < 0 && to.utcMs < 0) return UnstampedLeastMs(from, to);
     return AgeMs(from, to);
 }
 
@@ -1376,11 +1379,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A start after a silence (but the last fix's position again, kept only while the boat
     // stays near it) is the boat only once the track from it outlasts a glitch: a glitch may
     // have begun in the silence, the receiver coming back to the boat a few seconds on.
+    // Its lasting is the least its stamps leave; without times, its reads: the track before
+    // the silence reaches it, and a run off it, which that track does not reach, replaces it
+    // only once it outlasts a glitch by the least time its reads leave (RunOutlastsGlitch).
+    auto startLasted = [&] {
+        return utcMs < 0 ? AgeMs(m_track.silenceStart, cur)
+                         : LeastBetween(m_track.silenceStart, cur);
+    };
     if (verdict.longGap) {
         // A start held across another silence that the track before it reaches (a boat goes no
         // further): the same run goes on, confirmed once it outlasts a glitch.
         if (m_track.silenceStartHeld && m_track.beforeSilence) {
-            const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+            const bool outlasted = startLasted() >= kGlitchMs;
             verdict.startConfirmed = outlasted;
             verdict.startHeld = !outlasted;
             if (!outlasted) return verdict;
@@ -1388,7 +1398,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_track.silenceStartHeld = !m_track.startResumed;
         m_track.silenceStart = cur;
     } else if (m_track.silenceStartHeld) {
-        const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+        const bool outlasted = startLasted() >= kGlitchMs;
         verdict.startConfirmed = outlasted;
         verdict.startHeld = !outlasted;
         m_track.silenceStartHeld = !outlasted;

@@ -2310,7 +2310,7 @@ namespace {
 //! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
 //! fail, in the classes the README names, are left out until they pass.
 std::vector<uint32_t> CiSeeds() {
-    constexpr uint32_t kStillFailing[] = {112, 178};
+    constexpr uint32_t kStillFailing[] = {112};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
     for (uint32_t seed = 1; seed <= 200; ++seed)
@@ -2529,7 +2529,10 @@ INSTANTIATE_TEST_SUITE_P(
                       30098u | kBeforeReceiverFaults,
                       // A rest's last depth, then a jump: the final save keeps no depth read
                       // before the refused fix waiting.
-                      506u | kBeforeReceiverFaults),
+                      506u | kBeforeReceiverFaults,
+                      // No times, bursts of more than 2 s: a glitch's last fixes handed over in
+                      // one, its run read over more than a glitch lasts, lasted no longer.
+                      1330u, 340u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2605,6 +2608,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 36197u: return std::string("NoTimesRestThroughASilenceTheBoatMovesOffAfterIt");
         case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
         case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
+        case 1330u: return std::string("NoTimesLongBurstsAFixedGlitchAfterASilence");
+        case 340u: return std::string("NoTimesLongBurstsAFixedGlitchReadOverMoreThanItLasted");
         default: break;
         }
         switch (param & ~kNarrowLink) {
