@@ -1289,7 +1289,11 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run, which lies still there.
+            // A glitch's position sent on: held with its run, which lies still there, as a rest
+            // does: a pause in the beat longer than the link may have held the line back
+            // (LeastBetween) starts the count again (a multiplexer's stale re-stamp after a
+            // silence of the receiver is none).
+            if (LeastBetween(lastLine, cur) > RestBeatMs()) m_held.refused[k].lines = 0;
             m_held.refused[k].last = cur;
             ++m_held.refused[k].lines;
             verdict.repeat = true;

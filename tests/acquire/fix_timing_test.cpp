@@ -2717,3 +2717,35 @@ TEST(FixTiming, WithoutTimesAHeldRunsLastingIsItsReadsLessWhatABurstHeldBack) {
         }
     }
 }
+
+TEST(FixTiming, AHeldRunsPositionSentOnAfterAPauseInTheBeatIsNoRunLyingStill) {
+    // The boat at 3 m/s north, stamped to the hundredth, a fix every 200 ms; from 2.2 s on the
+    // receiver's fixes lie 100 m east (no boat gets there: a held run), each sent once more
+    // 100 ms later by a multiplexer; the receiver falls silent for 3 s and the multiplexer
+    // sends the run's latest position once more before the receiver's next fix. That pause
+    // is longer than a rest's beat: the run's position was sent on, not lying still, and the
+    // run's next fixes go on with it; it starts the track at its first fix once it outlasts a
+    // glitch.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double runLon = 11.0 + 100.0 / eastDegree;
+    live::FixTiming timing;
+    auto take = [&](double latitude, double longitude, int ms) {
+        return timing.Take(TimedFix(latitude, longitude, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 2000; ms += 200) EXPECT_FALSE(take(lat(ms), 11.0, ms).jump) << ms;
+    constexpr int kRunFrom = 2200, kSilentFrom = 3200, kBackAt = 6200;
+    for (int ms = kRunFrom; ms < kSilentFrom; ms += 200) {
+        EXPECT_TRUE(take(lat(ms), runLon, ms).jump) << ms;
+        EXPECT_TRUE(take(lat(ms), runLon, ms + 100).repeat) << ms;
+    }
+    EXPECT_TRUE(take(lat(kSilentFrom - 200), runLon, kBackAt - 100).repeat);
+    std::optional<live::FixVerdict> restart;
+    for (int ms = kBackAt; ms <= 12000 && !restart; ms += 200) {
+        const live::FixVerdict v = take(lat(ms), runLon, ms);
+        if (v.restartFrom) restart = v;
+        else EXPECT_TRUE(v.jump) << ms;
+    }
+    ASSERT_TRUE(restart.has_value());
+    EXPECT_EQ(static_cast<uint32_t>(restart->restartFrom->attr), 5000u + kRunFrom);
+}

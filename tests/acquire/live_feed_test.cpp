@@ -2532,7 +2532,10 @@ INSTANTIATE_TEST_SUITE_P(
                       506u | kBeforeReceiverFaults,
                       // No times, bursts of more than 2 s: a glitch's last fixes handed over in
                       // one, its run read over more than a glitch lasts, lasted no longer.
-                      1330u, 340u),
+                      1330u, 340u,
+                      // No times, a multiplexer, bursts: the run of fixes after a stall, its
+                      // latest position re-stamped after a GPS silence, no run lying still.
+                      6102u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2610,6 +2613,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
         case 1330u: return std::string("NoTimesLongBurstsAFixedGlitchAfterASilence");
         case 340u: return std::string("NoTimesLongBurstsAFixedGlitchReadOverMoreThanItLasted");
+        case 6102u: return std::string("NoTimesMultiplexerARunsStaleRestampAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
