@@ -1638,6 +1638,21 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         TrackReaches(m_track.previous, cur))
         runK = -1;
     if (runK >= 0 && LiesOnTheTracksWay(runK, cur)) runK = -1;
+    // Nothing tells the run's speed nor the track's at its last fix (the run reaches `cur` only
+    // at the top speed), and the track reaches it by the way of its last fixes: the boat goes
+    // on from the one it lies nearer at the least speed, over the longest time each leaves (a
+    // glitch's next fix lies near its run, the receiver back on the boat near the track).
+    if (runK >= 0 && runOnlyAtTopSpeed && TrackReaches(m_track.previous, cur)) {
+        const Seen& runLatest = m_held.refused[runK].fix;
+        auto leastMps = [&](const Seen& from, int64_t longestMs) {
+            return FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                                   FixTimingPoint(cur.lat, cur.lon)) /
+                   static_cast<double>(std::max<int64_t>(longestMs, 1));
+        };
+        if (leastMps(m_track.previous, LongestBetween(m_track.previous, cur)) <
+            leastMps(runLatest, RunStepMs(runLatest, cur)))
+            runK = -1;
+    }
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the

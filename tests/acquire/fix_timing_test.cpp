@@ -2718,6 +2718,43 @@ TEST(FixTiming, WithoutTimesAHeldRunsLastingIsItsReadsLessWhatABurstHeldBack) {
     }
 }
 
+TEST(FixTiming, WithoutAnySpeedAFixBothReachGoesOnFromTheOneItLiesNearerAtTheLeastSpeed) {
+    // The boat at 3 m/s north, a fix a second without times, read unevenly (no run of even
+    // reads), a depth line read 100 ms before each; then a glitch 30 m east for two fixes,
+    // handed over together in one burst (so nothing bounds the run's speed but the top speed),
+    // moving with the boat or its first position sent again, and the boat's own fixes after
+    // it. The track reaches them by the way of its last fixes, the run only at the top speed:
+    // each lies nearer the track's last fix at the least speed over the time each leaves, and
+    // is the track's; the glitch's fixes lie nearer their run, and starts no track.
+    struct Case {
+        const char* what;
+        bool moving;
+    };
+    const Case cases[] = {{"moving with the boat", true}, {"its first position sent again", false}};
+    constexpr int kGlitchFrom = 5000, kGlitchTo = 7000, kHandedAt = 6300, kEndMs = 12000;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= kEndMs; ms += 1000) {
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const int read =
+                glitch ? kHandedAt + 3 * (ms - kGlitchFrom) / 1000 : ms + (ms / 1000 % 2) * 300;
+            if (!glitch && ms > 0) timing.NoteLine(static_cast<uint32_t>(5000 + read - 100));
+            const int at = glitch && !c.moving ? kGlitchFrom : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? 30.0 / eastDegree : 0.0), 5000 + read), -1);
+            EXPECT_FALSE(v.restartFrom) << ms;
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+            }
+        }
+    }
+}
+
 TEST(FixTiming, AHeldRunsPositionSentOnAfterAPauseInTheBeatIsNoRunLyingStill) {
     // The boat at 3 m/s north, stamped to the hundredth, a fix every 200 ms; from 2.2 s on the
     // receiver's fixes lie 100 m east (no boat gets there: a held run), each sent once more

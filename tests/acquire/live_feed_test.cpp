@@ -2535,7 +2535,10 @@ INSTANTIATE_TEST_SUITE_P(
                       1330u, 340u,
                       // No times, a multiplexer, bursts: the run of fixes after a stall, its
                       // latest position re-stamped after a GPS silence, no run lying still.
-                      6102u),
+                      6102u,
+                      // No times, bursts: a glitch's run whose speed nothing tells, the
+                      // receiver back on the boat's way near the track's last fix.
+                      873u, 1592u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2614,6 +2617,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 1330u: return std::string("NoTimesLongBurstsAFixedGlitchAfterASilence");
         case 340u: return std::string("NoTimesLongBurstsAFixedGlitchReadOverMoreThanItLasted");
         case 6102u: return std::string("NoTimesMultiplexerARunsStaleRestampAfterASilence");
+        case 873u: return std::string("NoTimesBurstsAFixedGlitchTheBoatBackNearTheTrack");
+        case 1592u: return std::string("NoTimesBurstsAMovingGlitchTheBoatBackNearTheTrack");
         default: break;
         }
         switch (param & ~kNarrowLink) {
