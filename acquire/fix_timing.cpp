@@ -803,6 +803,9 @@ int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
         const int toAtLeast = std::min(toIndex, held);
         return stampMs + (toAtLeast - fromAtMost) * periodMs;
     }
+    // Without times the reads, less as long as the link may have held `to` back: a line
+    // handed over in a burst was sent that long before its read (UnstampedLeastMs).
+    if (from.utcMs < 0 && to.utcMs < 0) return UnstampedLeastMs(from, to);
     return AgeMs(from, to);
 }
 
@@ -1389,7 +1392,11 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
         if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
-            // A glitch's position sent on: held with its run, which lies still there.
+            // A glitch's position sent on: held with its run, which lies still there, as a rest
+            // does: a pause in the beat longer than the link may have held the line back
+            // (LeastBetween) starts the count again (a multiplexer's stale re-stamp after a
+            // silence of the receiver is none).
+            if (LeastBetween(lastLine, cur) > RestBeatMs()) m_held.refused[k].lines = 0;
             m_held.refused[k].last = cur;
             ++m_held.refused[k].lines;
             verdict.repeat = true;
@@ -1489,11 +1496,18 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A start after a silence (but the last fix's position again, kept only while the boat
     // stays near it) is the boat only once the track from it outlasts a glitch: a glitch may
     // have begun in the silence, the receiver coming back to the boat a few seconds on.
+    // Its lasting is the least its stamps leave; without times, its reads: the track before
+    // the silence reaches it, and a run off it, which that track does not reach, replaces it
+    // only once it outlasts a glitch by the least time its reads leave (RunOutlastsGlitch).
+    auto startLasted = [&] {
+        return utcMs < 0 ? AgeMs(m_track.silenceStart, cur)
+                         : LeastBetween(m_track.silenceStart, cur);
+    };
     if (verdict.longGap) {
         // A start held across another silence that the track before it reaches (a boat goes no
         // further): the same run goes on, confirmed once it outlasts a glitch.
         if (m_track.silenceStartHeld && m_track.beforeSilence) {
-            const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+            const bool outlasted = startLasted() >= kGlitchMs;
             verdict.startConfirmed = outlasted;
             verdict.startHeld = !outlasted;
             if (!outlasted) return verdict;
@@ -1501,7 +1515,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_track.silenceStartHeld = !m_track.startResumed;
         m_track.silenceStart = cur;
     } else if (m_track.silenceStartHeld) {
-        const bool outlasted = LeastBetween(m_track.silenceStart, cur) >= kGlitchMs;
+        const bool outlasted = startLasted() >= kGlitchMs;
         verdict.startConfirmed = outlasted;
         verdict.startHeld = !outlasted;
         m_track.silenceStartHeld = !outlasted;
@@ -1752,6 +1766,21 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         TrackReaches(m_track.previous, cur))
         runK = -1;
     if (runK >= 0 && LiesOnTheTracksWay(runK, cur)) runK = -1;
+    // Nothing tells the run's speed nor the track's at its last fix (the run reaches `cur` only
+    // at the top speed), and the track reaches it by the way of its last fixes: the boat goes
+    // on from the one it lies nearer at the least speed, over the longest time each leaves (a
+    // glitch's next fix lies near its run, the receiver back on the boat near the track).
+    if (runK >= 0 && runOnlyAtTopSpeed && TrackReaches(m_track.previous, cur)) {
+        const Seen& runLatest = m_held.refused[runK].fix;
+        auto leastMps = [&](const Seen& from, int64_t longestMs) {
+            return FixTimingMetres(FixTimingPoint(from.lat, from.lon),
+                                   FixTimingPoint(cur.lat, cur.lon)) /
+                   static_cast<double>(std::max<int64_t>(longestMs, 1));
+        };
+        if (leastMps(m_track.previous, LongestBetween(m_track.previous, cur)) <
+            leastMps(runLatest, RunStepMs(runLatest, cur)))
+            runK = -1;
+    }
     const bool goesOnWithRun = runK >= 0;
     if (goesOnWithRun) {
         // A run the receiver sent on past the gap rule is no silence: the track starts at the

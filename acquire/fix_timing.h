@@ -418,7 +418,8 @@ private:
     //! whole second's stamp leaves open where the stamps do not tell when their fixes were
     //! taken (StampsExact), or, where the link's seconds hold as many fixes each, less the
     //! periods its fixes seen after `from` in its second and up to `to` in its own leave open
-    //! (the receiver keeps its rate); where the stamps do not go on, AgeMs.
+    //! (the receiver keeps its rate); without times, the reads less as long as the link may
+    //! have held `to` back (UnstampedLeastMs); where the stamps do not go on, AgeMs.
     int64_t LeastBetween(const Seen& from, const Seen& to) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs) by the least time its
     //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing

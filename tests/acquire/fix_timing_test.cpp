@@ -307,10 +307,16 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
     // 100 m off (within what the boat reaches in the silence) and starts the track; the boat's
     // own fixes after it are refused as jumps until something confirms one of them. A start
     // after a silence is a run of its own: theirs starts the track once it outlasts a glitch.
+    // Without times by the reads, less as long as the link may have held the latest line back:
+    // since the line read before it (200 ms) and the reads' tolerance.
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     const double offLat = lat(0) + 100.0 / kMetresPerDegree;
     for (const bool stamped : {true, false}) {
         SCOPED_TRACE(stamped ? "stamped" : "no times");
+        const int heldMs = stamped ? 0 : 200 + static_cast<int>(live::FixTiming::kReadsAgreeMs);
+        // The first line, 200 ms apart from 9200 on, a glitch after the run's first fix.
+        const int outlastsAt =
+            9200 + (static_cast<int>(live::FixTiming::kGlitchMs) + heldMs + 199) / 200 * 200;
         auto take = [&](live::FixTiming& timing, double latitude, int ms) {
             return timing.Take(TimedFix(latitude, 11.0, 5000 + ms), stamped ? kNoon + ms : -1);
         };
@@ -324,7 +330,7 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
             SCOPED_TRACE("the refused position again, later: the boat lies still there");
             live::FixTiming timing;
             startAtAJump(timing);
-            constexpr int kOutlastsAt = 9200 + static_cast<int>(live::FixTiming::kGlitchMs);
+            const int kOutlastsAt = outlastsAt;
             for (int ms = 9400; ms < kOutlastsAt; ms += 200) {
                 const live::FixVerdict held = take(timing, lat(9200), ms);
                 EXPECT_TRUE(held.repeat) << ms;
@@ -363,13 +369,13 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
             // The boat's fixes go on as a run until it outlasts a glitch.
             live::FixVerdict agrees;
             int ms = 9600;
-            for (; ms <= 9200 + live::FixTiming::kGlitchMs; ms += 200) {
+            for (; ms <= outlastsAt; ms += 200) {
                 agrees = take(timing, lat(ms), ms);
                 if (agrees.restartFrom) break;
                 EXPECT_TRUE(agrees.jump) << ms;
             }
             EXPECT_FALSE(agrees.jump);
-            EXPECT_EQ(ms, 9200 + live::FixTiming::kGlitchMs);
+            EXPECT_EQ(ms, outlastsAt);
             ASSERT_TRUE(agrees.restartFrom.has_value());
             EXPECT_EQ(agrees.restartFrom->lat, lat(9200));
         }
@@ -2842,4 +2848,115 @@ TEST(FixTiming, AReceiverSendingAFixEveryTwoSecondsRestsInItsOwnBeatThoughARepea
             EXPECT_EQ(v.repeat, !c.rest[i]) << c.still[i].readMs;
         }
     }
+}
+
+TEST(FixTiming, WithoutTimesAHeldRunsLastingIsItsReadsLessWhatABurstHeldBack) {
+    // The boat at 3 m/s north, a fix every 100 ms without times, read as sent; a glitch 150 m
+    // east for 4 s, and its last fixes and the boat's first after it held by the link and
+    // handed over in one burst, 3 ms apart, then read as sent again. The run's reads span more
+    // than a glitch lasts, but a line of a burst was sent up to as long before its read as the
+    // link held it (since the line read before the burst): the run lasted that much less, and
+    // no longer than a glitch. It starts no track; the boat's fixes after it are the track's.
+    struct Case {
+        const char* what;
+        bool moving;            //!< the glitch moves with the boat, else lies where it began
+        int heldFrom, handedAt; //!< the fixes from heldFrom on read together at handedAt
+    };
+    const Case cases[] = {
+        {"moving with the boat, read over 5.5 s", true, 4900, 7500},
+        {"fixed, read over 5.9 s", false, 5500, 7900},
+    };
+    constexpr int kStepMs = 100, kGlitchFrom = 2000, kGlitchTo = 6000, kEndMs = 10000;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int burstLine = 0;
+        for (int ms = 0; ms <= kEndMs; ms += kStepMs) {
+            const bool held = ms >= c.heldFrom && ms < c.handedAt;
+            const int read = held              ? c.handedAt + 3 * burstLine++
+                             : ms >= c.handedAt ? std::max(ms, c.handedAt + 3 * burstLine)
+                                                : ms;
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const int at = glitch && !c.moving ? kGlitchFrom : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? 150.0 / eastDegree : 0.0), 5000 + read), -1);
+            EXPECT_FALSE(v.restartFrom) << ms;
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+            }
+        }
+    }
+}
+
+TEST(FixTiming, WithoutAnySpeedAFixBothReachGoesOnFromTheOneItLiesNearerAtTheLeastSpeed) {
+    // The boat at 3 m/s north, a fix a second without times, read unevenly (no run of even
+    // reads), a depth line read 100 ms before each; then a glitch 30 m east for two fixes,
+    // handed over together in one burst (so nothing bounds the run's speed but the top speed),
+    // moving with the boat or its first position sent again, and the boat's own fixes after
+    // it. The track reaches them by the way of its last fixes, the run only at the top speed:
+    // each lies nearer the track's last fix at the least speed over the time each leaves, and
+    // is the track's; the glitch's fixes lie nearer their run, and starts no track.
+    struct Case {
+        const char* what;
+        bool moving;
+    };
+    const Case cases[] = {{"moving with the boat", true}, {"its first position sent again", false}};
+    constexpr int kGlitchFrom = 5000, kGlitchTo = 7000, kHandedAt = 6300, kEndMs = 12000;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= kEndMs; ms += 1000) {
+            const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+            const int read =
+                glitch ? kHandedAt + 3 * (ms - kGlitchFrom) / 1000 : ms + (ms / 1000 % 2) * 300;
+            if (!glitch && ms > 0) timing.NoteLine(static_cast<uint32_t>(5000 + read - 100));
+            const int at = glitch && !c.moving ? kGlitchFrom : ms;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(lat(at), 11.0 + (glitch ? 30.0 / eastDegree : 0.0), 5000 + read), -1);
+            EXPECT_FALSE(v.restartFrom) << ms;
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+            } else {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+            }
+        }
+    }
+}
+
+TEST(FixTiming, AHeldRunsPositionSentOnAfterAPauseInTheBeatIsNoRunLyingStill) {
+    // The boat at 3 m/s north, stamped to the hundredth, a fix every 200 ms; from 2.2 s on the
+    // receiver's fixes lie 100 m east (no boat gets there: a held run), each sent once more
+    // 100 ms later by a multiplexer; the receiver falls silent for 3 s and the multiplexer
+    // sends the run's latest position once more before the receiver's next fix. That pause
+    // is longer than a rest's beat: the run's position was sent on, not lying still, and the
+    // run's next fixes go on with it; it starts the track at its first fix once it outlasts a
+    // glitch.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double runLon = 11.0 + 100.0 / eastDegree;
+    live::FixTiming timing;
+    auto take = [&](double latitude, double longitude, int ms) {
+        return timing.Take(TimedFix(latitude, longitude, 5000 + ms), kNoon + ms);
+    };
+    for (int ms = 0; ms <= 2000; ms += 200) EXPECT_FALSE(take(lat(ms), 11.0, ms).jump) << ms;
+    constexpr int kRunFrom = 2200, kSilentFrom = 3200, kBackAt = 6200;
+    for (int ms = kRunFrom; ms < kSilentFrom; ms += 200) {
+        EXPECT_TRUE(take(lat(ms), runLon, ms).jump) << ms;
+        EXPECT_TRUE(take(lat(ms), runLon, ms + 100).repeat) << ms;
+    }
+    EXPECT_TRUE(take(lat(kSilentFrom - 200), runLon, kBackAt - 100).repeat);
+    std::optional<live::FixVerdict> restart;
+    for (int ms = kBackAt; ms <= 12000 && !restart; ms += 200) {
+        const live::FixVerdict v = take(lat(ms), runLon, ms);
+        if (v.restartFrom) restart = v;
+        else EXPECT_TRUE(v.jump) << ms;
+    }
+    ASSERT_TRUE(restart.has_value());
+    EXPECT_EQ(static_cast<uint32_t>(restart->restartFrom->attr), 5000u + kRunFrom);
 }

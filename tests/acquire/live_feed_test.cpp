@@ -2341,16 +2341,11 @@ namespace {
 //! it makes them now (glitches, stalls, a fix every 2 s, positions to 0.0001 minute, the speed
 //! over ground, a save in a silence), each rule of the placement caught by some of them where
 //! it is taken out; with 666 (the only one of 1-2000 whose rest the speed over ground alone
-//! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s). Those of 1-200 that still
-//! fail, in the classes the README names, are left out until they pass.
+//! tells) and 3275 (a boat at rest after a glitch, a fix every 2 s).
 std::vector<uint32_t> CiSeeds() {
-    constexpr uint32_t kStillFailing[] = {178};
     std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 80; ++seed) seeds.push_back(seed | kBeforeReceiverFaults);
-    for (uint32_t seed = 1; seed <= 200; ++seed)
-        if (std::find(std::begin(kStillFailing), std::end(kStillFailing), seed) ==
-            std::end(kStillFailing))
-            seeds.push_back(seed);
+    for (uint32_t seed = 1; seed <= 200; ++seed) seeds.push_back(seed);
     seeds.push_back(666);
     seeds.push_back(3275);
     return seeds;
@@ -2582,7 +2577,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // A stall the speed over ground told, the boat slowing hard after it: Stop
                       // Log before the next fix places the depth at the speed the receiver sent
                       // beside the last, not at the pair's mean.
-                      3806u),
+                      3806u,
+                      // No times, bursts of more than 2 s: a glitch's last fixes handed over in
+                      // one, its run read over more than a glitch lasts, lasted no longer.
+                      1330u, 340u,
+                      // No times, a multiplexer, bursts: the run of fixes after a stall, its
+                      // latest position re-stamped after a GPS silence, no run lying still.
+                      6102u,
+                      // No times, bursts: a glitch's run whose speed nothing tells, the
+                      // receiver back on the boat's way near the track's last fix.
+                      873u, 1592u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2663,6 +2667,11 @@ INSTANTIATE_TEST_SUITE_P(
         case 2027u: return std::string("NoTimesTheBoatStopsAtAStartAfterASilenceItsPositionSentOn");
         case 1261u: return std::string("NoTimesHalfHertzRestARepeaterSendingBetweenItsLines");
         case 3806u: return std::string("AFlushAfterAStallsEndAtTheSpeedOverGroundAsTheBoatSlows");
+        case 1330u: return std::string("NoTimesLongBurstsAFixedGlitchAfterASilence");
+        case 340u: return std::string("NoTimesLongBurstsAFixedGlitchReadOverMoreThanItLasted");
+        case 6102u: return std::string("NoTimesMultiplexerARunsStaleRestampAfterASilence");
+        case 873u: return std::string("NoTimesBurstsAFixedGlitchTheBoatBackNearTheTrack");
+        case 1592u: return std::string("NoTimesBurstsAMovingGlitchTheBoatBackNearTheTrack");
         default: break;
         }
         switch (param & ~kNarrowLink) {
