@@ -2801,6 +2801,8 @@ TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {
         EXPECT_EQ(timing.StartHeld(), !outlasted);
         EXPECT_EQ(timing.WaitingAtFlush(static_cast<uint32_t>(5000 + ms + 50), false),
                   outlasted ? live::FixTiming::Waiting::Place : live::FixTiming::Waiting::Keep);
+    }
+}
 
 TEST(FixTiming, AReceiverSendingAFixEveryTwoSecondsRestsInItsOwnBeatThoughARepeaterSendsBetween) {
     // A receiver sending a fix every 2 s without times, the boat at 1.5 m/s north until 6 s,
