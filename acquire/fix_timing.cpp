@@ -1478,9 +1478,15 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     return verdict;
 }
 
+FixTiming::Seen FixTiming::SeenAsRead(const CKvrData& fix, int utcMs) const {
+    const uint32_t tick = static_cast<uint32_t>(fix.attr);
+    return Seen{fix.lat, fix.lon, utcMs, tick,
+                m_reads.haveBurstAfter ? FixTimingTickInterval(m_reads.burstAfterTick, tick) : -1};
+}
+
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
-    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr)};
+    const Seen cur = SeenAsRead(fix, utcMs);
     // The held start's last fix's position sent on (the receiver saying the boat is there, no
     // run held off it) kGlitchMs after the start: a glitch lasts no longer, so the receiver was
     // on the boat since, as a held run's position sent on confirms that run (ConfirmRefused).
@@ -1534,9 +1540,7 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     m_reads.lineInBurst = sinceLine >= 0 && sinceLine < kBurstReadMs;
     ResumePausedCounts(sinceLine);
     m_reads.NoteRead(tick);
-    const Seen cur{fix.lat, fix.lon, utcMs, tick,
-                   m_reads.haveBurstAfter ? FixTimingTickInterval(m_reads.burstAfterTick, tick)
-                                          : -1};
+    const Seen cur = SeenAsRead(fix, utcMs);
     // The receiver's period: the least time between two of its new positions. A receiver sends
     // one position an epoch, a new one while the boat moves; a repeater or a multiplexer sends a
     // position had before, between the receiver's epochs, and shows no period of the

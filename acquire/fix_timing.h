@@ -245,6 +245,9 @@ private:
         //! after that one was read, and a line of a burst after the line read before the burst.
         int64_t heldUpToMs = -1;
     };
+    //! A line just read (`fix`, attr its tick) as the link's reads leave it: how long the link
+    //! may have held it back (Seen::heldUpToMs).
+    Seen SeenAsRead(const CKvrData& fix, int utcMs) const;
     //! How long from `a` to `b` [ms]: by their times where both have one and they differ,
     //! else by their reads; -1 when `b`'s time is earlier.
     static int64_t AgeMs(const Seen& a, const Seen& b);

@@ -2566,7 +2566,9 @@ TEST(FixTiming, WithoutTimesAFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayIt
     // no speed of its own and reaches that fix at the top speed; the track's even steps leave
     // its speed between their mean step over the slowest period and over the least the reads
     // leave: a fix nearer the track's way at every speed between is the track's, the glitch
-    // left. Steps a boat gathering speed makes tell no speed: it goes on with the run.
+    // left. Steps a boat gathering speed makes tell no speed: where the run reaches the fix
+    // only at the top speed, the least speed from each decides, and the fix 9 m on is the
+    // track's too.
     struct Case {
         const char* what;
         double northMetres[4]; //!< the track's fixes, a second apart
@@ -2576,8 +2578,8 @@ TEST(FixTiming, WithoutTimesAFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayIt
     const Case cases[] = {
         {"3 m steps: 1.5 to 3.8 m/s, the next fix 6 m on its way", {0.0, 3.0, 6.0, 9.0}, 15.0,
          false},
-        {"0.5, 1, 3 m steps: no speed known, held with the run", {0.0, 0.5, 1.5, 4.5}, 13.5,
-         true},
+        {"0.5, 1, 3 m steps: no speed known, nearer the track at the least speed",
+         {0.0, 0.5, 1.5, 4.5}, 13.5, false},
     };
     const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
     auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
@@ -2777,12 +2779,14 @@ TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) 
 
 TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {
     // Without times, a receiver sending a fix every 2 s, and a repeater's line 760 ms after one
-    // of them: the least step between the link's position lines is no beat a rest is told by.
-    // The boat at 2 m/s north; an 8 s silence; the first fix after it starts the track, held as
-    // a run of its own (a glitch may have begun in the silence); the next lies 4 m on, where
-    // the boat stops, and the receiver sends that position on every 2 s. A glitch lasts no
-    // longer than kGlitchMs: that position sent on kGlitchMs after the start confirms it, and a
-    // flush places what waits; before, the start stays held.
+    // of them. The boat at 2 m/s north; an 8 s silence; the first fix after it starts the track,
+    // held as a run of its own (a glitch may have begun in the silence); the next lies 4 m on,
+    // where the boat stops, and the receiver sends that position on every 2.5 s (a line lost
+    // each time: a pause in its beat, no rest told). A glitch lasts no longer than kGlitchMs:
+    // that position sent on kGlitchMs after the start confirms it, and a flush places what
+    // waits; before, the start stays held. Without times a line may have been held by the link
+    // since the line read before it: the line read at 21 s was sent 4.5 s after the start at
+    // least, the one read at 23.5 s 7 s after it.
     auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
     live::FixTiming timing;
     auto take = [&](double metres, int ms) {
@@ -2792,12 +2796,12 @@ TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {
     EXPECT_TRUE(take(8.0, 6760).repeat); // the repeater's line of the fix at 4000 ms
     EXPECT_TRUE(take(28.0, 14000).longGap);
     EXPECT_TRUE(take(32.0, 16000).startHeld);
-    for (int ms = 18000; ms <= 24000; ms += 2000) {
+    for (int ms = 18500; ms <= 23500; ms += 2500) {
         SCOPED_TRACE(ms);
         const live::FixVerdict v = take(32.0, ms);
         EXPECT_TRUE(v.repeat);
-        const bool outlasted = ms - 14000 >= live::FixTiming::kGlitchMs;
-        EXPECT_EQ(v.startConfirmed, ms == 20000);
+        const bool outlasted = ms >= 23500;
+        EXPECT_EQ(v.startConfirmed, ms == 23500);
         EXPECT_EQ(timing.StartHeld(), !outlasted);
         EXPECT_EQ(timing.WaitingAtFlush(static_cast<uint32_t>(5000 + ms + 50), false),
                   outlasted ? live::FixTiming::Waiting::Place : live::FixTiming::Waiting::Keep);
