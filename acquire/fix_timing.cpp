@@ -44,9 +44,10 @@ constexpr double kPairMiddleShare = 0.5;
 //! A boat gathering speed evenly over a time goes further than its speed at the start takes
 //! it by this share of the speed it gathered times that time: the gain grows from nought.
 constexpr double kEvenGatherWayShare = 0.5;
-//! A position the boat moved into by more than kStillMetres is at rest only once sent on this
-//! many times: one line under the next second is also a repeater's re-stamp of it.
-constexpr int kMovedIntoRestLines = 2;
+//! A position the boat moved into by more than kStillMetres is sent on by the receiver itself (at
+//! rest, or stalled while the boat goes on) only once sent on this many times: one line of it
+//! under a later time is also a repeater's re-stamp of it, the receiver's own fix lost.
+constexpr int kSentOnLines = 2;
 //! A link's first few reads tell its delay where this many of these first reads lie at the
 //! least: a fix a burst held back is the odd one.
 constexpr int kFirstReadOffsets = 3;
@@ -498,7 +499,7 @@ std::optional<double> FixTiming::HeldRunSpeed(int k) const {
     // repeater's re-stamp (as for a rest, and as RunReaches holds it).
     const Seen& runFirst = m_held.refused[k].run;
     if (AgeMs(latest, m_held.refused[k].last) >= kRestAfterMs + (StampsExact() ? 0 : 1000) &&
-        m_held.refused[k].lines >= kMovedIntoRestLines)
+        m_held.refused[k].lines >= kSentOnLines)
         return 0.0;
     // Its first fix to its latest over the shortest time their stamps leave between them (a
     // stamp tells its fix's time only to the part of a second it leaves open); none without
@@ -604,7 +605,7 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
         // repeater's re-stamp, no time the run was there (the run moved into each of its
         // positions, its first by a jump off the track).
         const Refused& latest = m_held.refused[k];
-        const Seen& last = latest.lines >= kMovedIntoRestLines ? latest.last : latest.fix;
+        const Seen& last = latest.lines >= kSentOnLines ? latest.last : latest.fix;
         return FixTimingMetres(FixTimingPoint(last.lat, last.lon),
                                FixTimingPoint(to.lat, to.lon)) <=
                SpeedBound{*runSpeed, 0, 0.0}.ReachMetres(
@@ -1249,7 +1250,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     // under the time of now, the receiver's own fix of now lost, the boat gone on. A boat
     // that stopped there sends it on.
     if (!saidStill && m_track.movedIntoMetres > kStillMetres &&
-        m_held.stillLines < kMovedIntoRestLines)
+        m_held.stillLines < kSentOnLines)
         return false;
     // The boat lies still: a fix at the last position, taken now, at speed 0. What the link
     // learnt of its groups is learnt again once the boat moves on.
@@ -1271,6 +1272,7 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_track.movedIntoMetres = 0;
     m_track.aliveSincePrevious = false;
     m_track.stallLineSincePrevious = false;
+    m_track.stallLines = 0;
     m_seconds.groupTimed = true;
     m_seconds.groupAfterLoss = false;
     m_seconds.OpenGroupCount();
@@ -1665,6 +1667,10 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                     static_cast<double>(std::max<int64_t>(AgeMs(m_track.previous, cur), 0)) /
                     1000.0;
                 if (ground->mps * since > RoundingMetres(m_track.previous)) {
+                    // A line under the time of the stall's latest is that line again.
+                    if (!m_track.stallLineSincePrevious || utcMs < 0 ||
+                        m_track.stallLine.utcMs != utcMs)
+                        ++m_track.stallLines;
                     m_track.stallLine = cur;
                     m_track.stallLineSincePrevious = true;
                     verdict.repeat = true;
@@ -1819,7 +1825,9 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     const Seen alive = m_track.alive;
     const bool stallLineSince = m_track.stallLineSincePrevious;
     const Seen stallLine = m_track.stallLine;
+    const int stallLines = m_track.stallLines;
     m_track.stallLineSincePrevious = false;
+    m_track.stallLines = 0;
     m_track.previous = m_track.alive = cur;
     m_track.groundAtPrevious = GroundSpeedAt(cur).value_or(GroundSpeedSeen{});
     m_track.movedIntoMetres =
@@ -2073,11 +2081,12 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         if (aliveMs >= 0 && (gapMs < 0 || aliveMs < gapMs)) gapMs = aliveMs;
     }
     // So does a stall's line, though it says nothing of where the boat was: no silence. This
-    // fix ends the stall.
+    // fix ends the stall, where the receiver sent the position on itself: once is also a
+    // repeater's re-stamp, the receiver's own fix lost, a pair like any across a lost fix.
     if (stallLineSince) {
         const int64_t lineMs = AgeMs(stallLine, cur);
         if (lineMs >= 0 && (gapMs < 0 || lineMs < gapMs)) gapMs = lineMs;
-        verdict.stallEnded = true;
+        verdict.stallEnded = stallLines >= kSentOnLines;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
     if (verdict.longGap && !m_track.startOpen && beforeThis.m_track.aliveSincePrevious &&

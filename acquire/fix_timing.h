@@ -616,6 +616,9 @@ private:
         //! the receiver from a silence (the gap rule), nothing more.
         Seen stallLine;
         bool stallLineSincePrevious = false;
+        //! How many times the stall's position was sent on under way (a line under the time of
+        //! the latest counted once): the receiver's own beat once kSentOnLines.
+        int stallLines = 0;
     };
 
     //! A fix refused as a jump since the last new fix (see Held::refused).

@@ -1617,6 +1617,43 @@ TEST(FixTiming, WholeSecondsStepsHoldTheNextFixToThemWhereNothingTimesThePairs) 
     EXPECT_FALSE(take(4000).jump);
 }
 
+TEST(FixTiming, OneLineOfTheLastPositionAgainUnderWayIsARepeatersReStampNoStall) {
+    // One fix a second, the boat at 2 m/s north, the receiver's speed over ground with each fix.
+    // After the fix of 3 s its position comes again while the boat is under way. Once, it is
+    // also a repeater's re-stamp (the receiver's own fix of 4 s lost): the fix of 5 s is the
+    // boat's next, the pair timed as any pair across a lost fix, no stall ended. Sent on at the
+    // receiver's beat (4 s and 5 s), the receiver stalled: the fix of 6 s ends the stall.
+    struct Case {
+        const char* delivery;
+        bool stamps;
+        std::vector<int> sentOnAt; //!< the fix of 3 s's position again [ms]
+        int nextMs;                //!< the next new fix
+        bool stall;
+    };
+    const Case cases[] = {
+        {"no times, re-sent once between two fixes", false, {3650}, 5000, false},
+        {"whole seconds, re-stamped once under the next second", true, {4000}, 5000, false},
+        {"no times, sent on at the receiver's beat", false, {4000, 5000}, 6000, true},
+        {"whole seconds, sent on at the receiver's beat", true, {4000, 5000}, 6000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delivery);
+        live::FixTiming timing;
+        auto take = [&](int ms, int positionMs) {
+            timing.NoteGroundSpeed(2.0, 0.0, static_cast<uint32_t>(5000 + ms),
+                                   c.stamps ? kNoon + ms : -1);
+            return timing.Take(
+                TimedFix(57.0 + 2.0 * positionMs / 1000.0 / kMetresPerDegree, 11.0, 5000 + ms),
+                c.stamps ? kNoon + ms : -1);
+        };
+        for (int ms = 0; ms <= 3000; ms += 1000) take(ms, ms);
+        for (const int ms : c.sentOnAt) EXPECT_TRUE(take(ms, 3000).repeat) << ms;
+        const live::FixVerdict next = take(c.nextMs, c.nextMs);
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.stallEnded, c.stall);
+    }
+}
+
 TEST(FixTiming, TwoJumpsAgreeingByChanceEndNoRestAtATrackStartAfterASilence) {
     // The boat at rest: after a silence the first fix starts the track, its position sent on
     // at 5 Hz; two jumps a kilometre and a half off, 1.6 s apart and 28 m from each other (as
