@@ -713,6 +713,11 @@ int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
         const int toAtLeast = std::min(toIndex, held);
         return stampMs + (toAtLeast - fromAtMost) * periodMs;
     }
+    // Without times the reads, as little as they leave where `to` was just read: a link hands
+    // over at once all it holds, so `to` may have waited in it since the line read before its
+    // burst (the first of a burst, read after a pause, as long as any), and `from` came no later
+    // than its read (UnstampedLeastMs).
+    if (to.heldUpToMs >= 0) return UnstampedLeastMs(from, to);
     return AgeMs(from, to);
 }
 
@@ -1557,12 +1562,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A new position: the count of a rest starts from here. A jump too: a receiver that
     // sends a jump and then the last position again is re-stamping it. Going on with the run
     // of the latest refused line, it shows the last new fix's position once since a re-stamp
-    // between that run's lines.
-    // (Only under times: without them the reads, which a link holding lines back lengthens,
-    // are all that tells how long a run lasted, and a run kept across such re-stamps would
-    // seem to outlast a glitch.)
+    // between that run's lines: a link keeps the order of its lines, with times or without.
+    // (Without them the reads tell how long the run lasted, as little as they leave: a link
+    // holding lines back lengthens them, LeastBetween.)
     if (m_held.spendPending > 0) {
-        if (utcMs >= 0 && HeldRunGoingOnTo(cur) == m_held.refusedCount - 1)
+        if (HeldRunGoingOnTo(cur) == m_held.refusedCount - 1)
             m_held.spendPending = 0;
         else
             m_held.SpendPending();

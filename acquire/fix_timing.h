@@ -399,10 +399,12 @@ private:
     //! whole second's stamp leaves open where the stamps do not tell when their fixes were
     //! taken (StampsExact), or, where the link's seconds hold as many fixes each, less the
     //! periods its fixes seen after `from` in its second and up to `to` in its own leave open
-    //! (the receiver keeps its rate); where the stamps do not go on, AgeMs.
+    //! (the receiver keeps its rate); where the stamps do not go on, AgeMs. Without times, the
+    //! least the reads leave where `to` was just read (its holding known, UnstampedLeastMs),
+    //! else AgeMs.
     int64_t LeastBetween(const Seen& from, const Seen& to) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs) by the least time its
-    //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
+    //! stamps (or its reads) leave (LeastBetween), or nothing holds it to a track (a track start nothing
     //! confirmed, unless the track before the silence reaches the start and not the run).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
     //! The held run of refused fix `k` is held off a track start nothing confirmed as off a

@@ -2529,7 +2529,12 @@ INSTANTIATE_TEST_SUITE_P(
                       30098u | kBeforeReceiverFaults,
                       // A rest's last depth, then a jump: the final save keeps no depth read
                       // before the refused fix waiting.
-                      506u | kBeforeReceiverFaults),
+                      506u | kBeforeReceiverFaults,
+                      // No times, a multiplexer re-stamping the boat's last fix between the
+                      // fixes of a glitch moving with the boat (after a short silence, or under
+                      // bursts): the glitch's run stays held, no glitch fix is the track's as
+                      // the track's last fix ages.
+                      2651u, 3859u, 3923u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2605,6 +2610,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 36197u: return std::string("NoTimesRestThroughASilenceTheBoatMovesOffAfterIt");
         case 21320u: return std::string("NoTimesMultiplexerBurstsTheReadsShowNoCadence");
         case 30098u: return std::string("NoTimesBurstsTheRestPositionAfterAJumpStartConfirmsIt");
+        case 2651u: return std::string("NoTimesMultiplexerRestampsAGlitchAfterAShortSilence");
+        case 3859u: return std::string("NoTimesMultiplexerRestampsAGlitchAfterASilenceSpeedOverGround");
+        case 3923u: return std::string("NoTimesMultiplexerRestampsAGlitchUnderBursts");
         default: break;
         }
         switch (param & ~kNarrowLink) {
