@@ -587,8 +587,14 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
         FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
     const int64_t sinceTrack = std::max<int64_t>(AgeMs(m_track.previous, from), 0);
     if (const std::optional<double> reach = ReachFrom(
-            m_track.previous, to, seconds, static_cast<double>(sinceTrack) / 1000.0, false))
-        return metres <= *reach;
+            m_track.previous, to, seconds, static_cast<double>(sinceTrack) / 1000.0, false)) {
+        // And, without times, no faster than the run's own way as its reads leave it: of every
+        // speed known, the least reach holds (the track's speed gathers all the time since the
+        // track's last fix, the run's way is the boat's of late, if the run is the boat).
+        const std::optional<double> own =
+            from.utcMs < 0 ? UnstampedRunStepSpeed(k, true) : std::nullopt;
+        return metres <= *reach && (!own || metres <= SpeedBound{*own, 0, 0.0}.ReachMetres(seconds));
+    }
     // Nothing tells a speed: no faster than the top speed, nor than the run's last step over
     // the fastest receiver's period made it go.
     if (onlyAtTopSpeed) *onlyAtTopSpeed = true;

@@ -2622,6 +2622,40 @@ TEST(FixTiming, AGlitchMovingWithTheBoatBetweenAMultiplexersRestampsStaysHeldWit
     }
 }
 
+TEST(FixTiming, WithoutTimesAHeldRunReachesNoFurtherThanItsOwnWayAsItsReadsLeaveIt) {
+    // One fix a second without times, read up to 240 ms late (no even reads show the period),
+    // each followed by the receiver's speed over ground; the boat at 1.6 m/s north. From 4 s to
+    // 8 s the receiver is off by a glitch 27 m east of the boat, moving with it (its speed over
+    // ground the boat's). The track's speed at its last fix, gathering all the time since
+    // that fix, reaches the boat's next fix from the glitch's latest by the time it comes; the
+    // glitch's own way over its reads (FastestOverReads) does not: of every speed known the
+    // least reach holds, and the boat's own fixes after the glitch are the track's, not the
+    // glitch run's.
+    constexpr double kSpeed = 1.6, kOffMetres = 27.0;
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 8000, kEndMs = 12000;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    int takenAfter = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 1000) {
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const double lat = 57.0 + kSpeed * ms / 1000.0 / kMetresPerDegree;
+        const double lon = 11.0 + (glitch ? kOffMetres : 0.0) / eastDegree;
+        const int readMs = ms + ms / 1000 * 37 % 7 * 40;
+        const live::FixVerdict v = timing.Take(TimedFix(lat, lon, 5000 + readMs), -1);
+        timing.NoteGroundSpeed(kSpeed, 0.0, static_cast<uint32_t>(5000 + readMs + 1));
+        if (v.restartFrom) {
+            EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms; // never at the glitch
+        }
+        if (glitch) {
+            EXPECT_TRUE(v.jump || v.repeat) << ms;
+        } else if (ms >= kGlitchTo) {
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+            takenAfter += v.jump || v.repeat ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(takenAfter, (kEndMs - kGlitchTo) / 1000 + 1);
+}
+
 TEST(FixTiming, AHeldRunsLatestLineSentAgainUnderItsOwnTimeIsNoLineOfItsPositionSince) {
     // One fix a second stamped to the whole second, the boat at 4 m/s north. From 6 s the
     // receiver's fixes lie 150 m east of it, moving with it (refused, held as a run). A repeater
