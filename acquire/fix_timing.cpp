@@ -617,8 +617,14 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
         FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
     const int64_t sinceTrack = std::max<int64_t>(AgeMs(m_track.previous, from), 0);
     if (const std::optional<double> reach = ReachFrom(
-            m_track.previous, to, seconds, static_cast<double>(sinceTrack) / 1000.0, false))
-        return metres <= *reach;
+            m_track.previous, to, seconds, static_cast<double>(sinceTrack) / 1000.0, false)) {
+        // And, without times, no faster than the run's own way as its reads leave it: of every
+        // speed known, the least reach holds (the track's speed gathers all the time since the
+        // track's last fix, the run's way is the boat's of late, if the run is the boat).
+        const std::optional<double> own =
+            from.utcMs < 0 ? UnstampedRunStepSpeed(k, true) : std::nullopt;
+        return metres <= *reach && (!own || metres <= SpeedBound{*own, 0, 0.0}.ReachMetres(seconds));
+    }
     // Nothing tells a speed: no faster than the top speed, nor than the run's last step over
     // the fastest receiver's period made it go.
     if (onlyAtTopSpeed) *onlyAtTopSpeed = true;
@@ -1709,12 +1715,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A new position: the count of a rest starts from here. A jump too: a receiver that
     // sends a jump and then the last position again is re-stamping it. Going on with the run
     // of the latest refused line, it shows the last new fix's position once since a re-stamp
-    // between that run's lines.
-    // (Only under times: without them the reads, which a link holding lines back lengthens,
-    // are all that tells how long a run lasted, and a run kept across such re-stamps would
-    // seem to outlast a glitch.)
+    // between that run's lines: a link keeps the order of its lines, with times or without.
+    // (Without them the reads tell how long the run lasted, as little as they leave: a link
+    // holding lines back lengthens them, LeastBetween.)
     if (m_held.spendPending > 0) {
-        if (utcMs >= 0 && HeldRunGoingOnTo(cur) == m_held.refusedCount - 1)
+        if (HeldRunGoingOnTo(cur) == m_held.refusedCount - 1)
             m_held.spendPending = 0;
         else
             m_held.SpendPending();

@@ -425,7 +425,7 @@ private:
     //! have held `to` back (UnstampedLeastMs); where the stamps do not go on, AgeMs.
     int64_t LeastBetween(const Seen& from, const Seen& to) const;
     //! The held run is no glitch: it lasted longer than one (kGlitchMs) by the least time its
-    //! stamps leave (LeastBetween), or nothing holds it to a track (a track start nothing
+    //! stamps (or its reads) leave (LeastBetween), or nothing holds it to a track (a track start nothing
     //! confirmed, unless the track before the silence reaches the start and not the run).
     bool RunOutlastsGlitch(int k, const Seen& cur) const;
     //! The held run of refused fix `k` is held off a track start nothing confirmed as off a

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -336,13 +337,13 @@ TEST(FixTiming, AFixRefusedAsAJumpIsConfirmedByItsPositionLaterOrByAFixAgreeingP
                 EXPECT_TRUE(held.repeat) << ms;
                 EXPECT_FALSE(held.restartFrom.has_value()) << ms;
             }
-            const live::FixVerdict again = take(timing, lat(9200), kOutlastsAt);
+            const live::FixVerdict again = take(timing, lat(9200), outlastsAt);
             EXPECT_TRUE(again.repeat);
             ASSERT_TRUE(again.restartFrom.has_value());
             EXPECT_EQ(again.restartFrom->lat, lat(9200));
             EXPECT_EQ(static_cast<uint32_t>(again.restartFrom->attr), 5000u + 9200u);
             // The track is confirmed there: a flush places what waits.
-            EXPECT_EQ(timing.WaitingAtFlush(5000 + kOutlastsAt + 50, false),
+            EXPECT_EQ(timing.WaitingAtFlush(5000 + outlastsAt + 50, false),
                       live::FixTiming::Waiting::Place);
         }
         {
@@ -2690,44 +2691,108 @@ TEST(FixTiming, AFixBothAStartNothingConfirmedAndARunOffItReachIsHeldWithTheRunU
 
 TEST(FixTiming, AGlitchMovingWithTheBoatBetweenAMultiplexersRestampsStaysHeldWithItsRun) {
     // A 5 Hz receiver behind a 10 Hz multiplexer that re-stamps the last position it had in
-    // between, stamps to the hundredth; the boat at 3.5 m/s east. From 4 s to 7.4 s the receiver
-    // is off by a glitch 26 m behind the boat, moving with it; the multiplexer goes on
-    // re-stamping the boat's last fix between the glitch's fixes. A boat under way is not where
-    // its last fix was: those re-stamps leave the glitch's run held, and each glitch fix goes on
-    // with it (however far the track reaches by then). No glitch fix is the track's, no speed
-    // is given the boat did not go, and the boat's own fixes after the glitch are taken.
+    // between; the boat at 3.5 m/s east. From 4 s to 8.8 s, shorter than a glitch lasts, the
+    // receiver is off by a glitch 26 m behind the boat, moving with it; the multiplexer goes on
+    // re-stamping the boat's last fix between the glitch's fixes. A receiver sends one position
+    // an epoch, and a link keeps the order of its lines: a re-stamp between two of the glitch's
+    // fixes is another sender's beat, with times or without, and leaves the glitch's run held;
+    // each glitch fix goes on with it (however far the track reaches by then, gathering speed).
+    // Without times the reads tell how long the run lasted, as little as they leave: where the
+    // link held its lines back and handed them over together, the run's last fix read in that
+    // burst may have waited since the line read before it. No glitch fix is the track's, no
+    // speed is given the boat did not go, and the boat's own fixes after the glitch are taken.
     constexpr double kSpeed = 3.5;
-    constexpr int kGlitchFrom = 4000, kGlitchTo = 7400, kEndMs = 10000;
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 8800, kEndMs = 12000;
     const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
     auto lon = [&](int ms, double offMetres) {
         return 11.0 + (kSpeed * ms / 1000.0 + offMetres) / eastDegree;
     };
-    live::FixTiming timing;
-    int lastFixMs = -1;
-    int takenAfter = 0;
-    for (int ms = 0; ms <= kEndMs; ms += 100) {
-        const bool receiversOwn = ms % 200 == 0;
-        if (!receiversOwn && lastFixMs < 0) continue;
-        const bool glitch = receiversOwn && ms >= kGlitchFrom && ms < kGlitchTo;
-        const double east = !receiversOwn ? lon(lastFixMs, 0.0) : lon(ms, glitch ? -26.0 : 0.0);
-        const live::FixVerdict v = timing.Take(TimedFix(57.0, east, 5000 + ms), kNoon + ms);
-        if (receiversOwn && !glitch) lastFixMs = ms;
-        if (v.velocity) {
-            EXPECT_LE(std::hypot(v.velocity->east, v.velocity->north), 1.1 * kSpeed) << ms;
+    struct Case {
+        const char* what;
+        bool stamped;
+        int holdFromMs, holdToMs; //!< the lines sent between are read together at the end
+    };
+    const Case cases[] = {
+        {"stamps to the hundredth", true, 0, 0},
+        {"no times, each line read as it came (up to 40 ms late)", false, 0, 0},
+        {"no times, the glitch's end held back 1.3 s and read with the boat's next fixes "
+         "(read 5.2 s after its first)",
+         false, 8000, 9300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int lastFixMs = -1;
+        int takenAfter = 0;
+        int held = 0; // lines read so far at the end of the hold
+        std::vector<std::pair<int, int>> sentAtRead; // each line's read and when it was sent
+        for (int ms = 0; ms <= kEndMs; ms += 100) {
+            const bool receiversOwn = ms % 200 == 0;
+            if (!receiversOwn && lastFixMs < 0) continue;
+            const bool glitch = receiversOwn && ms >= kGlitchFrom && ms < kGlitchTo;
+            const double east = !receiversOwn ? lon(lastFixMs, 0.0) : lon(ms, glitch ? -26.0 : 0.0);
+            // Read up to 40 ms late, as a busy machine reads: no even reads time the fixes.
+            const int readMs = ms >= c.holdFromMs && ms < c.holdToMs ? c.holdToMs + 2 * held++
+                               : c.stamped                          ? ms
+                                                                    : ms + ms / 100 * 17 % 41;
+            const live::FixVerdict v =
+                timing.Take(TimedFix(57.0, east, 5000 + readMs), c.stamped ? kNoon + ms : -1);
+            if (receiversOwn && !glitch) lastFixMs = ms;
+            if (v.velocity) {
+                EXPECT_LE(std::hypot(v.velocity->east, v.velocity->north), 1.1 * kSpeed) << ms;
+            }
+            sentAtRead.push_back({readMs, ms});
+            if (v.restartFrom) {
+                // At the boat's own fix of the time it was sent.
+                const int restartRead = static_cast<int>(v.restartFrom->attr) - 5000;
+                int sentMs = -1;
+                for (const auto& [read, sent] : sentAtRead)
+                    if (read == restartRead) sentMs = sent;
+                EXPECT_NEAR(v.restartFrom->lon, lon(sentMs, 0.0), 1e-7) << ms;
+            }
+            if (glitch) {
+                EXPECT_TRUE(v.jump || v.repeat) << ms;
+            } else if (receiversOwn && ms >= kGlitchTo) {
+                EXPECT_FALSE(v.jump || v.repeat) << ms;
+                ++takenAfter;
+            }
         }
+        EXPECT_GT(takenAfter, 0);
+    }
+}
+
+TEST(FixTiming, WithoutTimesAHeldRunReachesNoFurtherThanItsOwnWayAsItsReadsLeaveIt) {
+    // One fix a second without times, read up to 240 ms late (no even reads show the period),
+    // each followed by the receiver's speed over ground; the boat at 1.6 m/s north. From 4 s to
+    // 8 s the receiver is off by a glitch 27 m east of the boat, moving with it (its speed over
+    // ground the boat's). The track's speed at its last fix, gathering all the time since
+    // that fix, reaches the boat's next fix from the glitch's latest by the time it comes; the
+    // glitch's own way over its reads (FastestOverReads) does not: of every speed known the
+    // least reach holds, and the boat's own fixes after the glitch are the track's, not the
+    // glitch run's.
+    constexpr double kSpeed = 1.6, kOffMetres = 27.0;
+    constexpr int kGlitchFrom = 4000, kGlitchTo = 8000, kEndMs = 12000;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    int takenAfter = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 1000) {
+        const bool glitch = ms >= kGlitchFrom && ms < kGlitchTo;
+        const double lat = 57.0 + kSpeed * ms / 1000.0 / kMetresPerDegree;
+        const double lon = 11.0 + (glitch ? kOffMetres : 0.0) / eastDegree;
+        const int readMs = ms + ms / 1000 * 37 % 7 * 40;
+        const live::FixVerdict v = timing.Take(TimedFix(lat, lon, 5000 + readMs), -1);
+        timing.NoteGroundSpeed(kSpeed, 0.0, static_cast<uint32_t>(5000 + readMs + 1));
         if (v.restartFrom) {
-            EXPECT_NEAR(v.restartFrom->lon, lon(static_cast<int>(v.restartFrom->attr) - 5000, 0.0),
-                        1e-7)
-                << ms;
+            EXPECT_NEAR(v.restartFrom->lon, 11.0, 1e-9) << ms; // never at the glitch
         }
         if (glitch) {
             EXPECT_TRUE(v.jump || v.repeat) << ms;
-        } else if (receiversOwn && ms >= kGlitchTo) {
+        } else if (ms >= kGlitchTo) {
             EXPECT_FALSE(v.jump || v.repeat) << ms;
-            ++takenAfter;
+            takenAfter += v.jump || v.repeat ? 0 : 1;
         }
     }
-    EXPECT_GT(takenAfter, 0);
+    EXPECT_EQ(takenAfter, (kEndMs - kGlitchTo) / 1000 + 1);
 }
 
 TEST(FixTiming, AHeldRunsLatestLineSentAgainUnderItsOwnTimeIsNoLineOfItsPositionSince) {

@@ -2586,7 +2586,16 @@ INSTANTIATE_TEST_SUITE_P(
                       6102u,
                       // No times, bursts: a glitch's run whose speed nothing tells, the
                       // receiver back on the boat's way near the track's last fix.
-                      873u, 1592u),
+                      873u, 1592u,
+                      // No times, a multiplexer re-stamping the boat's last fix between the
+                      // fixes of a glitch moving with the boat (after a short silence, or under
+                      // bursts): the glitch's run stays held, no glitch fix is the track's as
+                      // the track's last fix ages.
+                      2651u, 3859u, 3923u,
+                      // No times, a glitch of 20-27 m moving with the boat at 1 or 0.5 Hz: the
+                      // boat's fixes after it are the track's, the glitch's run reaching them
+                      // only at the track's speed gathered since the track's last fix.
+                      3369u, 3398u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2672,6 +2681,11 @@ INSTANTIATE_TEST_SUITE_P(
         case 6102u: return std::string("NoTimesMultiplexerARunsStaleRestampAfterASilence");
         case 873u: return std::string("NoTimesBurstsAFixedGlitchTheBoatBackNearTheTrack");
         case 1592u: return std::string("NoTimesBurstsAMovingGlitchTheBoatBackNearTheTrack");
+        case 2651u: return std::string("NoTimesMultiplexerRestampsAGlitchAfterAShortSilence");
+        case 3859u: return std::string("NoTimesMultiplexerRestampsAGlitchAfterASilenceSpeedOverGround");
+        case 3923u: return std::string("NoTimesMultiplexerRestampsAGlitchUnderBursts");
+        case 3369u: return std::string("NoTimesHalfHertzAGlitchMovingWithTheBoat");
+        case 3398u: return std::string("NoTimesOneHertzAGlitchMovingWithTheBoatSpeedOverGround");
         default: break;
         }
         switch (param & ~kNarrowLink) {
