@@ -777,7 +777,10 @@ void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth, bool closingFix)
 void CKelvorPCView::HoldDocumentWrites() {
     // Depths read since the last fix are changes the save question is about, though no fix
     // placed them yet (the document may have been saved since the last one): a Yes takes them in.
-    if (m_documentHolds++ == 0 && m_logging && !m_liveSoundings.empty())
+    // So are those a fix reached only as the boat gathers speed placed: the link stopping, it
+    // stands.
+    if (m_documentHolds++ == 0 && m_logging &&
+        (!m_liveSoundings.empty() || !m_reachHeld.placed.empty()))
         if (CKelvorPCDoc* doc = GetDocument()) doc->SetModifiedFlag();
 }
 
