@@ -410,3 +410,25 @@ TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
         for (const CKvrData& p : View().m_trackLog) EXPECT_NEAR(p.lon, 11.0, 1e-9);
     }
 }
+
+// Exit while such a fix holds what it placed: no next fix comes to show it a glitch, and it
+// stands. Its depths are changes the save question asks about, and a Yes stores them.
+TEST_F(LiveHandlersTest, ExitAsksAboutTheDepthsAFixReachedOnlyAsTheBoatGathersSpeedHolds) {
+    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
+    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
+    auto lat = [&](uint32_t tick) {
+        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
+    };
+    for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(lat(tick), 11.0, tick);
+    const int stored = m_doc.m_soundings.GetSize();
+    Depth(5.0, 14500);
+    Fix(lat(18000), 11.0 + 35.0 * eastDegPerMetre, 18000);
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), stored);
+    m_doc.SetModifiedFlag(false); // saved since
+    View().HoldDocumentWrites();
+    EXPECT_TRUE(m_doc.IsModified());
+    View().TakeInHeldSoundings();
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 1);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 5.0f);
+    View().ReleaseDocumentWrites();
+}
