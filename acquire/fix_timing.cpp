@@ -334,8 +334,8 @@ std::optional<double> FixTiming::StepSpeedAtTrack(const Seen& to, bool anyReceiv
     return FastestOverReads(latestFirst);
 }
 
-std::optional<double> FixTiming::ReachFrom(const Seen& from, const Seen& to, double seconds,
-                                          double gatheredSeconds, bool anyReceiversPeriod) const {
+std::vector<FixTiming::SpeedBound> FixTiming::SpeedsKnownAt(const Seen& from, const Seen& to,
+                                                            bool anyReceiversPeriod) const {
     // What tells how fast the boat went at the track's fix `from`, each a speed it went no
     // faster than there and how long before it gathered since; the least reach of them holds.
     const bool atPrevious =
@@ -365,13 +365,36 @@ std::optional<double> FixTiming::ReachFrom(const Seen& from, const Seen& to, dou
         // With times, the step to the last fix over the least and the most time its stamps leave.
         step(atPrevious ? StampedStepSpeedAtTrack() : std::nullopt),
     };
-    std::optional<double> reach;
+    std::vector<SpeedBound> known;
     for (const std::optional<SpeedBound>& speed : told)
-        if (speed) {
-            const double metres = speed->ReachMetres(seconds, gatheredSeconds);
-            reach = reach ? std::min(*reach, metres) : metres;
-        }
+        if (speed) known.push_back(*speed);
+    return known;
+}
+
+std::optional<double> FixTiming::ReachFrom(const Seen& from, const Seen& to, double seconds,
+                                           double gatheredSeconds, bool anyReceiversPeriod) const {
+    std::optional<double> reach;
+    for (const SpeedBound& speed : SpeedsKnownAt(from, to, anyReceiversPeriod)) {
+        const double metres = speed.ReachMetres(seconds, gatheredSeconds);
+        reach = reach ? std::min(*reach, metres) : metres;
+    }
     return reach;
+}
+
+bool FixTiming::ReachesAtKnownSpeed(const Seen& to) const {
+    const Seen& from = m_track.previous;
+    const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
+    const double metres =
+        FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
+    // Each speed known there is one the boat went no faster than: kept, the least of them
+    // takes it no further than that over the time, and the receiver scatters its fix. Where
+    // none is known, only the scatter is reached whatever the speed.
+    std::optional<double> kept;
+    for (const SpeedBound& speed : SpeedsKnownAt(from, to, true)) {
+        const double metresKept = speed.mps * seconds + kScatterMetres + speed.rounding;
+        kept = kept ? std::min(*kept, metresKept) : metresKept;
+    }
+    return metres <= std::max(kept.value_or(0.0), kScatterMetres + RoundingMetres(to));
 }
 
 std::optional<FixTiming::SpeedBound> FixTiming::VelocityAsBoundAt(const Seen& at) const {
@@ -1029,6 +1052,9 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // The receiver is silent once the next fix was due (a period on, read as late as reads
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
+    // A fix reached only as the boat gathers speed: the next fix tells whether the depths read
+    // since lie toward it or it was a glitch. The link stopping, it stands.
+    if (m_track.beforeReachHeld && !linkStops && since <= silentAfter) return Waiting::Keep;
     if (m_track.startOpen || m_track.silenceStartHeld || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
@@ -1493,6 +1519,19 @@ FixTiming::Seen FixTiming::SeenAsRead(const CKvrData& fix, int utcMs) const {
 }
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
+    FixVerdict verdict = TakeAfterSilence(fix, utcMs, afterLoss);
+    if (verdict.jump || verdict.repeat) return verdict;
+    // Only a fix taken on from the track is held for the next to tell: a start, a restart, a
+    // rest's or a stall's end each have a rule of their own for the depths before them.
+    if (verdict.reachHeld &&
+        (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startHeld ||
+         verdict.startConfirmed || verdict.stallEnded || verdict.restEnded))
+        verdict.reachHeld = false;
+    if (!verdict.reachHeld) m_track.beforeReachHeld.reset();
+    return verdict;
+}
+
+FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
     const Seen cur = SeenAsRead(fix, utcMs);
     // The held start's last fix's position sent on (the receiver saying the boat is there, no
@@ -2157,6 +2196,27 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         runOffStart && notSilent && trackReaches && !resumedStartLeft && silenceReached != Told::No;
     if (silenceReached == Told::No ||
         (notSilent && (goesOnWithRun || claimedByStartAndRun || !trackReaches))) {
+        // The last new fix was reached only as a boat gathers speed, no boat goes from it to
+        // this one, the first new position since, and the fix before it reaches this one: that
+        // fix was a glitch (a lone one lies as far off as a boat gathering could go), and this
+        // one is taken from the fix before it.
+        if (beforeThis.m_track.beforeReachHeld && !trackReaches && !goesOnWithRun &&
+            !claimedByStartAndRun && beforeThis.m_held.refusedCount == 0) {
+            FixTiming before = *beforeThis.m_track.beforeReachHeld;
+            before.m_receiver = m_receiver;
+            // Where the fix before knows no speed, its reach rests on the top speed alone and
+            // tells no more than the held fix's.
+            const bool speedKnown =
+                !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty();
+            FixVerdict taken = before.Take(fix, utcMs, afterLoss);
+            if (speedKnown && !taken.jump && !taken.repeat && !taken.first && !taken.restartFrom) {
+                *this = std::move(before);
+                CKvrData dropped = FixTimingPoint(prev.lat, prev.lon);
+                dropped.attr = static_cast<int32_t>(prev.tick);
+                taken.glitchDropped = dropped;
+                return taken;
+            }
+        }
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
         for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
@@ -2237,6 +2297,17 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     m_held.ForgetRefused();
+    // Reached only as a boat gathers speed (or at the top speed, no speed known): a glitch lies
+    // as far off, and only the next fix tells. Not off a start nothing confirmed (its own rules
+    // hold it), nor across a silence.
+    verdict.reachConfirmed = beforeThis.m_track.beforeReachHeld != nullptr;
+    m_track.beforeReachHeld.reset();
+    if (!verdict.longGap && !beforeThis.m_track.startOpen && !beforeThis.ReachesAtKnownSpeed(cur)) {
+        auto before = std::make_shared<FixTiming>(beforeThis);
+        before->m_track.beforeReachHeld.reset();
+        m_track.beforeReachHeld = std::move(before);
+        verdict.reachHeld = true;
+    }
     // A whole-second receiver sends the fixes a second holds a period apart at least (a second
     // over the most fixes a second held), and two fixes at most as far apart as LongestBetween:
     // over the pair the boat went no faster on the mean than their step over that time, and by

@@ -85,6 +85,19 @@ struct FixVerdict {
     //! This fix is the first the track took kGlitchMs or more after that start: the depths that
     //! waited with it are the boat's.
     bool startConfirmed = false;
+    //! The track's speed at the fix before reaches this one only as the boat gathers speed
+    //! (kGatherMps2), or no speed is known there and it lies past the scatter: a glitch lies as
+    //! far off. The depths this fix places wait for the next fix, which tells (`reachConfirmed`,
+    //! `glitchDropped`).
+    bool reachHeld = false;
+    //! The fix before this one was `reachHeld`, and this one goes on from it: its depths are
+    //! the boat's.
+    bool reachConfirmed = false;
+    //! The fix before this one was `reachHeld` and no boat goes from it to this one, while the
+    //! fix before it reaches this one: it was a glitch (degrees, attr its read), dropped. This
+    //! fix is taken from the one before it, and the depths the glitch placed lie between the
+    //! two.
+    std::optional<CKvrData> glitchDropped;
 };
 
 //! A fix of a held run taken as the track's once the run started the track: the fix (degrees,
@@ -323,6 +336,13 @@ private:
     //! with times over the least and the most time its stamps leave. None where nothing tells.
     std::optional<double> ReachFrom(const Seen& from, const Seen& to, double seconds,
                                     double gatheredSeconds, bool anyReceiversPeriod) const;
+    //! The boat reaches `to` from the track's last fix at a speed ReachFrom knows there, kept
+    //! over the longest time between them, and the receiver's scatter: without gathering speed.
+    //! False where no speed is known (the reach rests on the top speed).
+    bool ReachesAtKnownSpeed(const Seen& to) const;
+    //! The speeds ReachFrom takes the least reach of.
+    std::vector<SpeedBound> SpeedsKnownAt(const Seen& from, const Seen& to,
+                                          bool anyReceiversPeriod) const;
     //! The track's velocity as a speed the boat went no faster than at `at`; none before it.
     std::optional<SpeedBound> VelocityAsBoundAt(const Seen& at) const;
     //! The track's last step over the least and the most time its stamps leave [m/s].
@@ -520,6 +540,8 @@ private:
     //! the fix before it, the stall's lines a receiver sending on. Nothing where the track
     //! before the stall does not reach `cur` either, or the stall outlasts the gap rule.
     std::optional<FixVerdict> EndStall(const CKvrData& fix, const Seen& cur, bool afterLoss);
+    //! Take's rules for one fix, before a fix reached only as the boat gathers speed is held.
+    FixVerdict TakeAfterSilence(const CKvrData& fix, int utcMs, bool afterLoss);
     //! Take's rules for one fix, before a start after a silence holds or confirms it.
     FixVerdict TakeFix(const CKvrData& fix, int utcMs, bool afterLoss);
 
@@ -573,6 +595,10 @@ private:
         //! it, and a run off it starts the track only once it outlasts a glitch itself.
         bool silenceStartHeld = false;
         Seen silenceStart;
+        //! The last new fix was reached only as the boat gathers speed (FixVerdict::reachHeld):
+        //! the timing as the fix before it left it, to take the next fix from where that one
+        //! shows the last a glitch.
+        std::shared_ptr<const FixTiming> beforeReachHeld;
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it

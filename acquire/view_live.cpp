@@ -170,6 +170,7 @@ void CKelvorPCView::OnConnect() {
         // Another link, perhaps another receiver: how its fixes are timed is learnt afresh.
         m_fixTiming.Forget();
         CountStartHeldSoundings(); // nothing confirms the last link's start after a silence now
+        StoreReachHeldSoundings(); // nor shows its last fix a glitch
         if (enetSource) {
             if (!m_sideScan.m_mosaicReady && !PrepareMosaicCanvas()) return;
             CRawSideScan& raw = m_sideScan.m_rawSideScan;
@@ -250,6 +251,14 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     NoteIntervalRead(tick, false, !verdict.repeat && !verdict.jump);
     // A start after a silence that another run replaced, or a silence again: what was placed
     // from it lies nowhere known. One that outlasted a glitch: it was the boat's.
+    // A fix reached only as the boat gathers speed held what it placed for this one: a glitch
+    // where this one shows it (what waited before it waits again), else the boat's.
+    if (m_reachHeld.valid && !verdict.jump && (!verdict.repeat || verdict.restartFrom)) {
+        if (verdict.glitchDropped)
+            WaitAgainBeforeGlitch(*verdict.glitchDropped);
+        else
+            StoreReachHeldSoundings();
+    }
     if (verdict.restartFrom || verdict.first ||
         (verdict.longGap && !verdict.startHeld && !verdict.startConfirmed))
         CountStartHeldSoundings();
@@ -380,6 +389,30 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_refusedReads.push_back({fix.lat, fix.lon, tick, m_liveSoundings.GetSize()});
     }
     if (verdict.repeat || verdict.jump) return 1;
+    if (verdict.reachHeld) {
+        // What waits now, and how, in case the next fix shows this one a glitch.
+        ReachHeld& held = m_reachHeld;
+        held = ReachHeld{};
+        held.valid = true;
+        held.soundings = m_liveSoundings;
+        held.marks = m_intervalMarks;
+        held.refusedReads = m_refusedReads;
+        held.samplesAfter = m_samplesAfter;
+        held.samplesAfterValid = m_samplesAfterValid;
+        held.samplesAfterOnTime = m_samplesAfterOnTime;
+        held.samplesAfterReadOnTime = m_samplesAfterReadOnTime;
+        held.samplesAfterIntervalMs = m_samplesAfterIntervalMs;
+        held.samplesAfterReadOffMs = m_samplesAfterReadOffMs;
+        held.samplesAfterUtcMs = m_samplesAfterUtcMs;
+        held.intervalInBurst = m_intervalInBurst;
+        held.intervalLongestGapMs = m_intervalLongestGapMs;
+        held.waitingKeptPastStop = m_waitingKeptPastStop;
+        held.velocityEast = m_velocityEast;
+        held.velocityNorth = m_velocityNorth;
+        held.velocityValid = m_velocityValid;
+        held.trackAnchor = m_trackAnchor;
+        held.fixTrack = m_fixTrack;
+    }
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
     m_readoutTexts[2] = readout::HdopText(hdop10);
@@ -542,6 +575,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_liveFromGps = 1;
     if (verdict.startHeld)
         m_startHeldPlaced.insert(m_startHeldPlaced.end(), placed.begin(), placed.end());
+    else if (verdict.reachHeld)
+        m_reachHeld.placed = std::move(placed);
     else
         StoreLiveSoundings(placed);
 
@@ -742,7 +777,10 @@ void CKelvorPCView::NoteIntervalRead(uint32_t tick, bool depth, bool closingFix)
 void CKelvorPCView::HoldDocumentWrites() {
     // Depths read since the last fix are changes the save question is about, though no fix
     // placed them yet (the document may have been saved since the last one): a Yes takes them in.
-    if (m_documentHolds++ == 0 && m_logging && !m_liveSoundings.empty())
+    // So are those a fix reached only as the boat gathers speed placed: the link stopping, it
+    // stands.
+    if (m_documentHolds++ == 0 && m_logging &&
+        (!m_liveSoundings.empty() || !m_reachHeld.placed.empty()))
         if (CKelvorPCDoc* doc = GetDocument()) doc->SetModifiedFlag();
 }
 
@@ -760,9 +798,57 @@ void CKelvorPCView::CountStartHeldSoundings() {
     m_startHeldPlaced.clear();
 }
 
+void CKelvorPCView::StoreReachHeldSoundings() {
+    std::vector<CBvData> placed;
+    placed.swap(m_reachHeld.placed);
+    m_reachHeld = ReachHeld{};
+    StoreLiveSoundings(placed);
+}
+
+void CKelvorPCView::WaitAgainBeforeGlitch(const CKvrData& glitch) {
+    ReachHeld held = std::move(m_reachHeld);
+    m_reachHeld = ReachHeld{};
+    // The refused fixes since the glitch were read after what waited before it.
+    for (RefusedRead& r : m_refusedReads) r.samplesBefore += held.soundings.GetSize();
+    held.refusedReads.insert(held.refusedReads.end(), m_refusedReads.begin(), m_refusedReads.end());
+    m_refusedReads = std::move(held.refusedReads);
+    // Read while logging, they wait for the next fix though logging stopped since.
+    if (!m_logging && !held.soundings.empty())
+        m_waitingKeptPastStop = 1;
+    else
+        m_waitingKeptPastStop = held.waitingKeptPastStop || m_waitingKeptPastStop;
+    for (const CKvrData& s : m_liveSoundings) held.soundings.Add(s);
+    m_liveSoundings = std::move(held.soundings);
+    // The glitch's own lines timed nothing of the boat's: the marks from the fix before it.
+    m_intervalMarks = std::move(held.marks);
+    m_samplesAfter = held.samplesAfter;
+    m_samplesAfterValid = held.samplesAfterValid;
+    m_samplesAfterOnTime = held.samplesAfterOnTime;
+    m_samplesAfterReadOnTime = held.samplesAfterReadOnTime;
+    m_samplesAfterIntervalMs = held.samplesAfterIntervalMs;
+    m_samplesAfterReadOffMs = held.samplesAfterReadOffMs;
+    m_samplesAfterUtcMs = held.samplesAfterUtcMs;
+    m_intervalInBurst = m_intervalInBurst || held.intervalInBurst;
+    m_intervalLongestGapMs = std::max(m_intervalLongestGapMs, held.intervalLongestGapMs);
+    m_velocityEast = held.velocityEast;
+    m_velocityNorth = held.velocityNorth;
+    m_velocityValid = held.velocityValid;
+    m_fixTrack = std::move(held.fixTrack);
+    // Nor is it a point of the track.
+    const int last = m_trackLog.GetSize() - 1;
+    if (last >= 0 && m_trackLog[last].lat == glitch.lat && m_trackLog[last].lon == glitch.lon) {
+        m_trackLog.RemoveAt(last);
+        m_trackAnchor = std::min(held.trackAnchor, std::max(m_trackLog.GetSize() - 1, 0));
+    }
+}
+
 void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
-    // No fix comes to confirm a start after a silence: what waits with it has no fix.
-    if (linkStops) CountStartHeldSoundings();
+    // No fix comes to confirm a start after a silence: what waits with it has no fix. Nor
+    // comes one to show a fix reached only as the boat gathers speed a glitch: it stands.
+    if (linkStops) {
+        CountStartHeldSoundings();
+        StoreReachHeldSoundings();
+    }
     std::vector<CBvData> placed;
     if ((m_logging || m_waitingKeptPastStop) && !m_liveSoundings.empty()) {
         const CKvrData& newest = m_liveSoundings[m_liveSoundings.GetSize() - 1];

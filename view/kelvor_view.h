@@ -650,6 +650,12 @@ public:
     //! The soundings placed since a start after a silence nothing confirmed
     //! (`m_startHeldPlaced`) are counted as depths without a fix.
     void CountStartHeldSoundings();
+    //! The soundings a fix reached only as the boat gathers speed placed (`m_reachHeld`) are
+    //! the boat's: stored.
+    void StoreReachHeldSoundings();
+    //! The fix `glitch` that held them was a glitch: what waited before it waits again, from the
+    //! fix before it, with what was read since.
+    void WaitAgainBeforeGlitch(const CKvrData& glitch);
     //! A line of the interval since the last new fix, a depth or a fix (`closingFix`: the new
     //! fix that closes it), was read at `tick` (see ViewLiveState::m_intervalInBurst).
     void NoteIntervalRead(uint32_t tick, bool depth, bool closingFix = false);

@@ -58,6 +58,29 @@ struct ViewLiveState {
     //! confirmed yet (live::FixVerdict::startHeld): stored once one does, counted as depths
     //! without a fix where another run starts the track or the link stops first.
     std::vector<CBvData> m_startHeldPlaced;
+    //! A fix reached only as the boat gathers speed (live::FixVerdict::reachHeld): the soundings
+    //! it placed, stored once the next fix goes on from it (or the link stops, or another
+    //! starts); and what waited before it, as read, to be placed again from the fix before it
+    //! where the next fix shows it a glitch (live::FixVerdict::glitchDropped).
+    struct ReachHeld {
+        bool valid = false;
+        std::vector<CBvData> placed;
+        CKvrDataArray soundings;
+        std::vector<live::TimeMark> marks;
+        std::vector<RefusedRead> refusedReads;
+        CKvrData samplesAfter;
+        int samplesAfterValid = 0, samplesAfterOnTime = 0, samplesAfterReadOnTime = 0;
+        int64_t samplesAfterIntervalMs = -1, samplesAfterReadOffMs = -1;
+        int samplesAfterUtcMs = -1;
+        int intervalInBurst = 0;
+        int32_t intervalLongestGapMs = 0;
+        int waitingKeptPastStop = 0;
+        double velocityEast = 0.0, velocityNorth = 0.0;
+        int velocityValid = 0;
+        int trackAnchor = 0;
+        live::FixTrack fixTrack;
+    };
+    ReachHeld m_reachHeld;
     float m_heading = 0.0f;        //!< course heading [deg]
     float m_sensorHeading = 0.0f;  //!< heading-sensor heading [deg]
     uint32_t m_headingTick = 0;    //!< tick count of the last heading

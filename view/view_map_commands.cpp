@@ -612,6 +612,7 @@ void CKelvorPCView::OnDemo() {
     link.m_replaySpeedDivisor = 6;
     m_fixTiming.Forget(); // the replay's fixes are timed as a link of their own
     CountStartHeldSoundings(); // nothing confirms the last link's start after a silence now
+    StoreReachHeldSoundings(); // nor shows its last fix a glitch
     link.StartDemo();
     m_browseMode = 0;
 }

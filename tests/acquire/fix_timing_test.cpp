@@ -3068,3 +3068,52 @@ TEST(FixTiming, AHeldRunsPositionSentOnAfterAPauseInTheBeatIsNoRunLyingStill) {
     ASSERT_TRUE(restart.has_value());
     EXPECT_EQ(static_cast<uint32_t>(restart->restartFrom->attr), 5000u + kRunFrom);
 }
+
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTellsAGlitchFromTheBoat) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north. The fixes of 5-7 s are
+    // lost; at 8 s one lies `eastM` east of the boat: within what a boat gathering speed reaches
+    // in the four seconds since the last (or at the speed it kept, east 0), and the fix at 9 s
+    // lies `nextEastM` east.
+    struct Case {
+        const char* what;
+        double eastM, nextEastM;
+        bool held, dropped;
+    };
+    const Case cases[] = {
+        {"a glitch: the boat's own position after it", 35.0, 0.0, true, true},
+        {"the boat gathered speed east: the next fix goes on from there", 35.0, 35.0, true, false},
+        {"the boat kept its speed", 0.0, 0.0, false, false},
+    };
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double eastM) {
+            return timing.Take(TimedFix(lat(ms), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        for (int ms = 0; ms <= 4000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict atEight = take(8000, c.eastM);
+        EXPECT_FALSE(atEight.jump || atEight.longGap);
+        EXPECT_EQ(atEight.reachHeld, c.held);
+        const live::FixVerdict atNine = take(9000, c.nextEastM);
+        EXPECT_FALSE(atNine.jump || atNine.repeat);
+        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(atNine.reachConfirmed, c.held && !c.dropped);
+        if (c.dropped) {
+            // Taken from the fix at 4 s, over the five seconds since.
+            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + c.eastM * lonPerMetre, 1e-9);
+            ASSERT_TRUE(atNine.velocity);
+            EXPECT_NEAR(atNine.velocity->north, 3.0, 0.3);
+            EXPECT_NEAR(atNine.velocity->east, 0.0, 0.3);
+            EXPECT_EQ(atNine.intervalMs, 5000);
+        }
+        // The boat goes on from the fix at 9 s either way.
+        const live::FixVerdict atTen = take(10000, c.nextEastM);
+        EXPECT_FALSE(atTen.jump || atTen.repeat || atTen.glitchDropped);
+    }
+}

@@ -2287,6 +2287,13 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         return false;
     };
+    // The link running at the end, its last fix reached only as a boat gathers speed: the
+    // depths that fix placed wait for the next fix to tell whether it was a glitch
+    // (live::FixVerdict::reachHeld), neither stored nor counted yet.
+    int newestFixRead = -1;
+    for (size_t k = 0; k < fixes.size(); ++k)
+        if (fixes[k].read) newestFixRead = static_cast<int>(k);
+    const bool lastFixHeld = exitState != kExited && view->m_reachHeld.valid;
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -2299,6 +2306,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
         if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d))) continue;
+        if (count == 0 && lastFixHeld && d.after == newestFixRead) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -2309,7 +2317,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
     // The link still running at the end: what waits for the next fix (a run held, a rest not
     // yet ended) is neither placed nor counted yet.
-    const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize());
+    const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize()) +
+                         static_cast<uint64_t>(view->m_reachHeld.placed.size());
     if (counted + waiting < static_cast<uint64_t>(inSilence) ||
         counted > static_cast<uint64_t>(unstored))
         fail(std::to_string(counted) + " depths counted as without a fix, " +
@@ -2595,7 +2604,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a glitch of 20-27 m moving with the boat at 1 or 0.5 Hz: the
                       // boat's fixes after it are the track's, the glitch's run reaching them
                       // only at the track's speed gathered since the track's last fix.
-                      3369u, 3398u),
+                      3369u, 3398u,
+                      // A lone glitch fix right after a silence shorter than the gap rule,
+                      // within what a boat gathering speed reaches: the next fix shows it, and
+                      // the depths before it lie on the boat's way.
+                      2315u, 3280u, 3606u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2686,6 +2699,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 3923u: return std::string("NoTimesMultiplexerRestampsAGlitchUnderBursts");
         case 3369u: return std::string("NoTimesHalfHertzAGlitchMovingWithTheBoat");
         case 3398u: return std::string("NoTimesOneHertzAGlitchMovingWithTheBoatSpeedOverGround");
+        case 2315u: return std::string("WholeSecondsALoneGlitchFixRightAfterAShortSilence");
+        case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
+        case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         default: break;
         }
         switch (param & ~kNarrowLink) {

@@ -369,3 +369,66 @@ TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix
               ChartFileRead::kRead);
     EXPECT_EQ(saved.GetSize(), 1);
 }
+
+// A fix lying as far off as a boat gathering speed reaches, after fixes lost: what it places
+// waits for the next fix, and so do the depths read after it through Stop Log. That fix lying
+// where the boat went on from the fix before, no boat going there from the far one, the far one
+// was a glitch: the depths lie between the fixes around it, on the boat's way.
+TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
+    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
+    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
+    auto lat = [&](uint32_t tick) {
+        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
+    };
+    for (const bool stopLog : {false, true}) {
+        SCOPED_TRACE(stopLog ? "Stop Log" : "logging");
+        m_doc.m_soundings.RemoveAll();
+        View().m_logging = 1;
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(lat(tick), 11.0, tick);
+        const int stored = m_doc.m_soundings.GetSize();
+        Depth(5.0, 14500);
+        // The fixes of 15-17 s lost; at 18 s one 35 m east of the boat.
+        Fix(lat(18000), 11.0 + 35.0 * eastDegPerMetre, 18000);
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), stored);
+        Depth(6.0, 18500);
+        if (stopLog) {
+            View().OnStopLog();
+            EXPECT_EQ(m_doc.m_soundings.GetSize(), stored);
+        }
+        Fix(lat(19000), 11.0, 19000);
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 2);
+        for (int i = stored; i < stored + 2; ++i) {
+            EXPECT_NEAR(m_doc.m_soundings[i].lon, 11.0, 1.0 * eastDegPerMetre) << i;
+            EXPECT_GT(m_doc.m_soundings[i].lat, lat(14000)) << i;
+            EXPECT_LT(m_doc.m_soundings[i].lat, lat(19000)) << i;
+        }
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[stored + 1].depth, 6.0f);
+        // Nor is it a point of the track.
+        for (const CKvrData& p : View().m_trackLog) EXPECT_NEAR(p.lon, 11.0, 1e-9);
+    }
+}
+
+// Exit while such a fix holds what it placed: no next fix comes to show it a glitch, and it
+// stands. Its depths are changes the save question asks about, and a Yes stores them.
+TEST_F(LiveHandlersTest, ExitAsksAboutTheDepthsAFixReachedOnlyAsTheBoatGathersSpeedHolds) {
+    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
+    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
+    auto lat = [&](uint32_t tick) {
+        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
+    };
+    for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(lat(tick), 11.0, tick);
+    const int stored = m_doc.m_soundings.GetSize();
+    Depth(5.0, 14500);
+    Fix(lat(18000), 11.0 + 35.0 * eastDegPerMetre, 18000);
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), stored);
+    m_doc.SetModifiedFlag(false); // saved since
+    View().HoldDocumentWrites();
+    EXPECT_TRUE(m_doc.IsModified());
+    View().TakeInHeldSoundings();
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 1);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 5.0f);
+    View().ReleaseDocumentWrites();
+}
