@@ -1472,7 +1472,12 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
         };
         for (int i = 0; i < 3; ++i) step();
-        const int atExit = chartDoc->m_soundings.GetSize();
+        // The chart's soundings, and those a fix reached only by gathering speed placed and
+        // holds until the next fix tells (each fix here 18 m on, no speed known yet).
+        auto logged = [&] {
+            return chartDoc->m_soundings.GetSize() + static_cast<int>(view.m_reachHeld.placed.size());
+        };
+        const int atExit = logged();
         ASSERT_GT(atExit, 5);
         ASSERT_TRUE(chartDoc->IsModified());
 
@@ -1526,10 +1531,10 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
             if (c.chartAnswer == platform::IDYES) {
                 EXPECT_EQ(saved.m_soundings.GetSize(), atExit + c.savedSinceExit);
             }
-            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + c.afterCancel);
+            EXPECT_EQ(logged(), atExit + c.afterCancel);
             EXPECT_TRUE(chartDoc->IsModified());
             step(); // its fix places the depth that waited, and its own
-            EXPECT_EQ(chartDoc->m_soundings.GetSize(), atExit + c.afterCancel + 2);
+            EXPECT_EQ(logged(), atExit + c.afterCancel + 2);
             EXPECT_TRUE(services->IsTimerLive(11));
         }
         theApp().ExitInstance();
