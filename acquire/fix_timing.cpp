@@ -250,6 +250,33 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     return std::max(byReads, byStamps);
 }
 
+double FixTiming::EvenStepsPeriodS(const std::vector<Seen>& latestFirst, const Seen& last) {
+    // A receiver keeps its rate: steps as even as a boat keeping its speed makes (each near
+    // their mean, a fix lost inside showing as a double step) took a period each, no shorter
+    // than the least time the reads leave over them shared among them. The longest such least
+    // over two steps at least, below the slowest receiver's period; 0 where none.
+    auto step = [&](size_t k) {
+        return FixTimingMetres(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
+                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
+    };
+    const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
+    double way = 0.0, period = 0.0;
+    for (size_t k = 1; k < latestFirst.size(); ++k) {
+        const int64_t readMs = FixTimingTickInterval(latestFirst[k].tick, last.tick);
+        if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
+        way += step(k);
+        const double meanStep = way / static_cast<double>(k);
+        bool even = true;
+        for (size_t j = 1; j <= k && even; ++j)
+            even = std::fabs(step(j) - meanStep) <= kEvenStepShare * meanStep + kStepJitterMetres;
+        if (!even) break;
+        const double least = static_cast<double>(UnstampedLeastMs(latestFirst[k], last)) /
+                             1000.0 / static_cast<double>(k);
+        if (k >= 2 && least < slowest) period = std::max(period, least);
+    }
+    return period;
+}
+
 double FixTiming::FastestOverReads(const std::vector<Seen>& latestFirst) {
     // A boat that went `metres` in no less than `ms` went no faster at the end than its mean
     // and what it gathered over half of the time; and, never slower than at rest, no faster
@@ -282,30 +309,17 @@ double FixTiming::FastestOverReads(const std::vector<Seen>& latestFirst) {
     // slowest receiver's; the boat at the end went no faster than its latest step over that
     // period and what it gathered over half of it, whichever period it was (the fastest at
     // either end).
-    auto step = [&](size_t k) {
-        return FixTimingMetres(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
-                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
-    };
     auto overPeriod = [](double metres, double seconds) {
         return metres / seconds + kGatherMps2 * seconds * kPairMiddleShare;
     };
-    way = 0.0;
-    for (size_t k = 1; k < latestFirst.size(); ++k) {
-        const Seen& from = latestFirst[k];
-        const int64_t readMs = FixTimingTickInterval(from.tick, last.tick);
-        if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
-        way += step(k);
-        const double meanStep = way / static_cast<double>(k);
-        bool even = true;
-        for (size_t j = 1; j <= k && even; ++j)
-            even = std::fabs(step(j) - meanStep) <= kEvenStepShare * meanStep + kStepJitterMetres;
-        if (!even) break;
-        const double least =
-            static_cast<double>(UnstampedLeastMs(from, last)) / 1000.0 / static_cast<double>(k);
-        const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
-        if (k < 2 || least <= 0.0 || least >= slowest) continue;
-        fastest = std::min(fastest,
-                           std::max(overPeriod(step(1), least), overPeriod(step(1), slowest)));
+    const double period = EvenStepsPeriodS(latestFirst, last);
+    const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
+    if (period > 0.0) {
+        const double latestStep =
+            FixTimingMetres(FixTimingPoint(latestFirst[1].lat, latestFirst[1].lon),
+                            FixTimingPoint(last.lat, last.lon));
+        fastest = std::min(fastest, std::max(overPeriod(latestStep, period),
+                                             overPeriod(latestStep, slowest)));
     }
     return fastest;
 }
@@ -761,27 +775,12 @@ std::optional<std::pair<double, double>> FixTiming::EvenStepSpeedsAtTrack() cons
     if (latestFirst.size() < 3 || latestFirst[0].tick != last.tick ||
         latestFirst[0].lat != last.lat || latestFirst[0].lon != last.lon)
         return std::nullopt;
-    auto step = [&](size_t k) {
-        return FixTimingMetres(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
-                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
-    };
+    const double period = EvenStepsPeriodS(latestFirst, last);
+    if (period <= 0.0) return std::nullopt;
+    const double latestStep = FixTimingMetres(FixTimingPoint(latestFirst[1].lat, latestFirst[1].lon),
+                                              FixTimingPoint(last.lat, last.lon));
     const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
-    double way = 0.0, leastPeriod = 0.0;
-    for (size_t k = 1; k < latestFirst.size(); ++k) {
-        const int64_t readMs = FixTimingTickInterval(latestFirst[k].tick, last.tick);
-        if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
-        way += step(k);
-        const double meanStep = way / static_cast<double>(k);
-        bool even = true;
-        for (size_t j = 1; j <= k && even; ++j)
-            even = std::fabs(step(j) - meanStep) <= kEvenStepShare * meanStep + kStepJitterMetres;
-        if (!even) break;
-        const double least = static_cast<double>(UnstampedLeastMs(latestFirst[k], last)) /
-                             1000.0 / static_cast<double>(k);
-        if (k >= 2 && least < slowest) leastPeriod = std::max(leastPeriod, least);
-    }
-    if (leastPeriod <= 0.0) return std::nullopt;
-    return std::make_pair(step(1) / slowest, step(1) / leastPeriod);
+    return std::make_pair(latestStep / slowest, latestStep / period);
 }
 
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {
