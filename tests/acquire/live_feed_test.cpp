@@ -1706,6 +1706,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         int fix = -1;   //!< a new fix that arrives whole: its index in `fixes`
         int depth = -1; //!< a depth that arrives whole: its index in `depths`
         bool wrong = false; //!< a position off the boat's (a jump or a glitch)
+        bool spoiled = false; //!< the program drops it unread
     };
     struct Depth {
         int at;
@@ -1722,6 +1723,10 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         bool steady = false;
         bool read = false;
         int readAt = 0; //!< when it was read [ms]
+        //! The earliest it may have been sent as its read leaves it: a link hands over at once
+        //! all it holds, so a line was sent after the line read before its burst (less the
+        //! reads' tolerance); INT_MIN with no such line (live::FixTiming::UnstampedLeastMs).
+        int sentAfter = INT_MIN;
     };
     std::vector<Line> script;
     std::vector<Depth> depths;
@@ -1832,6 +1837,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                     // never sent
                 } else if (chance(g.fixSpoiled)) {
                     script.push_back({ms, spoil(fixSentence(ms, ms))});
+                    script.back().spoiled = true;
                     if (sendsSpeed) script.push_back({ms, speedSentence(ms, ms, ms)});
                 } else if (g.jumps > 0 && chance(g.jumps)) {
                     // A position far off the boat's, under this moment's time; then perhaps the
@@ -1878,6 +1884,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             if (chance(g.depthSpoiled)) {
                 depths.push_back({at});
                 script.push_back({at, spoil(sentence)});
+                script.back().spoiled = true;
                 continue;
             }
             depths.push_back({at});
@@ -1938,7 +1945,20 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // The read of the last whole fix, and whether a position off the boat's came since.
     uint32_t lastFixRead = kStart;
     bool wrongSinceFix = false;
+    // The reads of the link's lines the program notes (whole positions and depths; a speed
+    // sentence of its own is none): the last, and the last before the burst it came in.
+    bool haveLineRead = false, haveReadBeforeBurst = false;
+    uint32_t lineRead = 0, readBeforeBurst = 0;
     auto read = [&](const Line& line, uint32_t tick, bool steady) {
+        if (!line.spoiled && line.bytes.compare(0, 6, "$GPVTG") != 0) {
+            if (haveLineRead &&
+                static_cast<int32_t>(tick - lineRead) >= static_cast<int32_t>(live::kBurstReadMs)) {
+                haveReadBeforeBurst = true;
+                readBeforeBurst = lineRead;
+            }
+            haveLineRead = true;
+            lineRead = tick;
+        }
         if (line.depth >= 0) {
             depths[static_cast<size_t>(line.depth)].logged = logging;
             depths[static_cast<size_t>(line.depth)].steady = steady;
@@ -1948,6 +1968,10 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             fixes[static_cast<size_t>(line.fix)].steady = steady;
             fixes[static_cast<size_t>(line.fix)].read = true;
             fixes[static_cast<size_t>(line.fix)].readAt = static_cast<int>(tick - kStart);
+            if (haveReadBeforeBurst)
+                fixes[static_cast<size_t>(line.fix)].sentAfter =
+                    static_cast<int>(readBeforeBurst - kStart) -
+                    static_cast<int>(live::FixTiming::kReadsAgreeMs);
             lastFixRead = tick;
             wrongSinceFix = false;
         }
@@ -2196,10 +2220,16 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     int inSilence = 0, unstored = 0;
     // Exit, or the link's end, before a track start after a silence was confirmed: no fix read
     // after it lies a glitch's time after it (live::FixTiming::kGlitchMs, a second more where
-    // whole seconds stamp the fixes; by their reads without stamps). A glitch may begin in the
+    // whole seconds stamp the fixes; without stamps the least their reads leave, `leastByReads`).
+    // A glitch may begin in the
     // silence, the receiver coming back to the boat a few seconds on, and until a run outlasts
     // one nothing tells which was the boat's: what was read since has no fix to place it (Exit
     // counts it, a link running on keeps it waiting).
+    // Without stamps the reads alone tell how long a run lasted: from its first fix's read to
+    // the earliest its last fix was sent (Fix::sentAfter), as little as they leave.
+    auto leastByReads = [](const Fix& first, const Fix& last) {
+        return last.sentAfter == INT_MIN ? 0 : std::max(last.sentAfter - first.readAt, 0);
+    };
     int openStart = -1;
     {
         int lastRead = -1, start = -1;
@@ -2216,7 +2246,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             const int glitchMs = static_cast<int>(live::FixTiming::kGlitchMs) +
                                  (g.stamps == GeneratedLink::Whole ? 1000 : 0);
             const int lasted = g.stamps == GeneratedLink::None
-                                   ? f.readAt - fixes[static_cast<size_t>(start)].readAt
+                                   ? leastByReads(fixes[static_cast<size_t>(start)], f)
                                    : f.at - from;
             if (f.read && lasted >= glitchMs) openStart = -1;
         }
@@ -2243,13 +2273,23 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             for (const auto& silence : g.silences)
                 if (silence.first >= stall.second) cut = std::min(cut, silence.first);
             // The run is the receiver's fixes from the first after the stall to the last before
-            // the cut, as long as their times say (whole seconds: their seconds).
+            // the cut, as long as their times say (whole seconds: their seconds; without times,
+            // the least the reads of the first and the last read leave).
             const int gpsMs = g.multiplexer ? 200 : g.fixMs;
             const int runFrom = (stall.second + gpsMs - 1) / gpsMs * gpsMs;
             const int runTo = (cut - 1) / gpsMs * gpsMs;
-            const int runMs = g.stamps == GeneratedLink::Whole
-                                  ? (runTo / 1000 - runFrom / 1000) * 1000
-                                  : runTo - runFrom;
+            int runMs = g.stamps == GeneratedLink::Whole ? (runTo / 1000 - runFrom / 1000) * 1000
+                                                         : runTo - runFrom;
+            if (g.stamps == GeneratedLink::None) {
+                const Fix* first = nullptr;
+                const Fix* last = nullptr;
+                for (const Fix& f : fixes) {
+                    if (!f.read || f.at < runFrom || f.at > runTo) continue;
+                    if (!first) first = &f;
+                    last = &f;
+                }
+                runMs = first ? leastByReads(*first, *last) : 0;
+            }
             if (runMs < static_cast<int>(live::FixTiming::kGlitchMs) && d.at >= stall.first &&
                 (d.at < cut || cut == stops))
                 return true;
