@@ -1037,9 +1037,11 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     }
     if (sinceLine >= static_cast<int64_t>(kMaxFixGapMs)) {
         // A silence: what was read while the receiver still sent that fix's position lies
-        // there, as the next fix after the silence would place it; not at a track start
-        // nothing confirmed.
-        if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld)
+        // there, as the next fix after the silence would place it (with the track's start
+        // held, held with it); not at a track start nothing confirmed, nor where the link stops
+        // before a held start was confirmed.
+        if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld &&
+            !(m_track.trackStartHeld && linkStops))
             *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
@@ -1054,11 +1056,11 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // A fix reached only as the boat gathers speed: the next fix tells whether the depths read
     // since lie toward it or it was a glitch. The link stopping, it stands.
     if (m_track.beforeReachHeld && !linkStops && since <= silentAfter) return Waiting::Keep;
-    if (m_track.startOpen || m_track.silenceStartHeld || runHeld || since > silentAfter) {
+    const bool startHeld = m_track.silenceStartHeld || m_track.trackStartHeld;
+    if (m_track.startOpen || startHeld || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
-        if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld &&
-            !runHeld)
+        if (stillThereUntil && aliveThere && !m_track.startOpen && !startHeld && !runHeld)
             *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
@@ -1375,6 +1377,12 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     CKvrData start = FixTimingPoint(from.lat, from.lon);
     start.attr = static_cast<int32_t>(from.tick);
     Take(start, from.utcMs);
+    // A run that starts the track younger than a glitch (a start nothing confirmed that it
+    // disagrees with, its position sent on) or what it replaced may be the glitch: the fixes
+    // taken from it are held with it until one comes kGlitchMs after its first, and the fix
+    // that starts the track confirms a run that outlasted one.
+    m_track.trackStartHeld = true;
+    m_track.trackStart = m_track.previous;
     // The link stays what it was: stamps with fractions of a second time every fix, that one's
     // own too. A link's first whole-second fix may be taken anywhere in its second; this one
     // came under a later time than the fix before it, as a second's first does.
@@ -1531,8 +1539,15 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
 }
 
 FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afterLoss) {
+    // The fix as the link's reads leave it, before TakeFix: a track started anew at a run
+    // forgets what the link's reads told (RestartAt), not how long this line may have waited.
+    LinkReads reads = m_reads;
+    reads.NoteRead(static_cast<uint32_t>(fix.attr));
+    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr),
+                   reads.haveBurstAfter
+                       ? FixTimingTickInterval(reads.burstAfterTick, static_cast<uint32_t>(fix.attr))
+                       : -1};
     FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
-    const Seen cur = SeenAsRead(fix, utcMs);
     // The held start's last fix's position sent on (the receiver saying the boat is there, no
     // run held off it) kGlitchMs after the start: a glitch lasts no longer, so the receiver was
     // on the boat since, as a held run's position sent on confirms that run (ConfirmRefused).
@@ -1543,8 +1558,27 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
         m_track.silenceStartHeld = false;
         return verdict;
     }
-    // Nothing new of the track, or a track begun anew at a run (the start it held is gone).
+    // Nothing new of the track. A track begun anew at a run is held as its start says
+    // (`Track::trackStartHeld`, set by RestartAt): the line that started it there (its position
+    // sent on, or a fix going on with it) places depths that wait with that start too, unless the
+    // run outlasted a glitch by this line's read as the link left it (the run taken again
+    // after RestartAt knows only its own reads).
+    if (verdict.restartFrom && m_track.trackStartHeld) {
+        m_track.trackStartHeld = LeastBetween(m_track.trackStart, cur) < kGlitchMs;
+        verdict.startHeld = m_track.trackStartHeld;
+        verdict.startConfirmed = !verdict.repeat && !m_track.trackStartHeld;
+    }
     if (verdict.jump || verdict.repeat || verdict.first || verdict.restartFrom) return verdict;
+    if (m_track.trackStartHeld) {
+        // Confirmed once a fix the track takes comes kGlitchMs after the start; across a silence
+        // too, the track before it not refusing that fix (a boat goes no further): the same
+        // track goes on.
+        const bool outlasted = LeastBetween(m_track.trackStart, cur) >= kGlitchMs;
+        verdict.startConfirmed = outlasted;
+        verdict.startHeld = !outlasted;
+        m_track.trackStartHeld = !outlasted;
+        if (verdict.longGap && verdict.startHeld) return verdict;
+    }
     // A start after a silence (but the last fix's position again, kept only while the boat
     // stays near it) is the boat only once the track from it outlasts a glitch: a glitch may
     // have begun in the silence, the receiver coming back to the boat a few seconds on.

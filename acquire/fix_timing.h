@@ -78,9 +78,10 @@ struct FixVerdict {
     //! rest told a stall by how it ended, or lines the speed over ground told a stall at once.
     //! This fix is timed from the fix before the stall.
     bool stallEnded = false;
-    //! The track started anew after a silence less than kGlitchMs before this fix: a glitch may
-    //! have begun in the silence, and only a run that outlasts one is the boat's. The depths this
-    //! fix places wait with that start; a restart at another run (`restartFrom`) counts them.
+    //! The track started anew after a silence, or at a run (`restartFrom`), less than kGlitchMs
+    //! before this fix: a glitch may have begun in the silence, or the run or what it replaced
+    //! may be one, and only a run that outlasts one is the boat's. The depths this fix places
+    //! wait with that start; a restart at another run (`restartFrom`) counts them.
     bool startHeld = false;
     //! This fix is the first the track took kGlitchMs or more after that start: the depths that
     //! waited with it are the boat's.
@@ -126,9 +127,9 @@ public:
     //! cut short), perhaps a fix: a fix stamped to the whole second may then not be its
     //! second's first, unless the link sends one fix a second.
     FixVerdict Take(const CKvrData& fix, int utcMs, bool afterLoss = false);
-    //! The track started anew after a silence and no run outlasted a glitch since: what the
-    //! depths read since lie along is not yet known (see FixVerdict::startHeld).
-    bool StartHeld() const { return m_track.silenceStartHeld; }
+    //! The track started anew (after a silence, or at a run) and no run outlasted a glitch since:
+    //! what the depths read since lie along is not yet known (see FixVerdict::startHeld).
+    bool StartHeld() const { return m_track.silenceStartHeld || m_track.trackStartHeld; }
     void Forget() { *this = FixTiming(); }
     //! Another line of the link (a depth) was read at `tick`: a fix read right after it came
     //! in the same burst, as one read right after a fix.
@@ -604,6 +605,14 @@ private:
         //! the timing as the fix before it left it, to take the next fix from where that one
         //! shows the last a glitch.
         std::shared_ptr<const FixTiming> beforeReachHeld;
+        //! Likewise a run that started the track (RestartAt): only lasting tells it from a
+        //! glitch, and one that started the track younger than a glitch (off a start nothing
+        //! confirmed, its position sent on as a rest's) may be one, or what it replaced was.
+        //! The fixes the track takes from its first are held with it until one comes kGlitchMs
+        //! after it, across a silence too where the track before it does not refuse the fix
+        //! after it (a boat goes no further).
+        bool trackStartHeld = false;
+        Seen trackStart;
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it

@@ -378,7 +378,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_samplesAfterIntervalMs = -1;
         takeReplayed(verdict.replayed, readBefore, waiting - m_liveSoundings.GetSize(),
                      placedAlongRun);
-        StoreLiveSoundings(placedAlongRun);
+        if (verdict.startHeld)
+            m_startHeldPlaced.insert(m_startHeldPlaced.end(), placedAlongRun.begin(),
+                                     placedAlongRun.end());
+        else
+            StoreLiveSoundings(placedAlongRun);
     }
     // A repeat's time may be another clock's (a multiplexer re-stamping the last position).
     if (verdict.jump) {
@@ -905,7 +909,11 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
     m_intervalInBurst = 0;
     for (RefusedRead& r : m_refusedReads) r.samplesBefore = 0; // none of those waits now
     m_waitingKeptPastStop = 0;
-    StoreLiveSoundings(placed);
+    // Placed at a track's start not yet confirmed (the link running): they wait with it.
+    if (!linkStops && m_fixTiming.StartHeld())
+        m_startHeldPlaced.insert(m_startHeldPlaced.end(), placed.begin(), placed.end());
+    else
+        StoreLiveSoundings(placed);
 }
 
 void CKelvorPCView::MoveHeldSoundingsIn() {

@@ -3117,3 +3117,79 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTellsAG
         EXPECT_FALSE(atTen.jump || atTen.repeat || atTen.glitchDropped);
     }
 }
+
+TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOutlastsOne) {
+    // The boat at 3 m/s north, a fix every second stamped to the tenth. The link's first line
+    // is a position 2 km off, and the boat's fixes after it a run off that start: nothing
+    // confirmed the start, so the run starts the track at once, though either may be the
+    // glitch. The fixes the track takes from the run's first are held with it until one comes
+    // kGlitchMs after it, which confirms them; a flush meanwhile keeps the depths read since for
+    // the next fix while the link runs, and counts them where it stops. Off a track that a run
+    // outlasting a glitch replaced, the fix that starts the track confirms it at once.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    {
+        live::FixTiming timing;
+        EXPECT_TRUE(timing.Take(TimedFix(lat(0) + 2000.0 / kMetresPerDegree, 11.0, 5000),
+                                kNoon + 0).first);
+        int restartedAt = -1, confirmedAt = -1;
+        for (int ms = 1000; ms <= 9000; ms += 1000) {
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), kNoon + ms);
+            if (ms == 1000) { // the run's first, off the start
+                EXPECT_TRUE(v.jump);
+                continue;
+            }
+            ASSERT_FALSE(v.jump || v.repeat) << ms;
+            if (v.restartFrom) restartedAt = ms;
+            const bool outlasted = restartedAt >= 0 && ms - 1000 >= live::FixTiming::kGlitchMs;
+            EXPECT_EQ(v.startHeld, restartedAt >= 0 && !outlasted) << ms;
+            if (v.startConfirmed) {
+                EXPECT_EQ(confirmedAt, -1) << ms; // once
+                confirmedAt = ms;
+            }
+            if (v.startHeld) {
+                EXPECT_EQ(timing.WaitingAtFlush(5000 + ms + 300, false),
+                          live::FixTiming::Waiting::Keep) << ms;
+                EXPECT_EQ(timing.WaitingAtFlush(5000 + ms + 300, true),
+                          live::FixTiming::Waiting::Count) << ms;
+            }
+        }
+        EXPECT_EQ(restartedAt, 2000); // the run's second fix agrees with its first
+        EXPECT_EQ(confirmedAt, 1000 + static_cast<int>(live::FixTiming::kGlitchMs));
+        EXPECT_EQ(timing.WaitingAtFlush(5000 + 9300, false), live::FixTiming::Waiting::Place);
+    }
+    // A glitch 150 m east from 4 s on that never comes back: its run outlasts a glitch and
+    // starts the track, confirmed by the fix that starts it. Without times the run lasted as
+    // little as its reads leave: the last fix may have waited on the link since the depth read
+    // before it, and no longer; the run taken again from its first fix after the restart knows
+    // that of this fix still (its own reads are all it has of the link, the depths' not).
+    struct Case {
+        const char* what;
+        bool stamped;
+        int depthAfterFixMs; //!< a depth read this long after each fix (-1: none)
+        int restartAtMs;
+    };
+    const Case cases[] = {
+        {"stamped to the tenth", true, -1, 9000},
+        {"without times, a depth half a second after each fix", false, 500, 10000},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int restartedAt = -1;
+        for (int ms = 0; ms <= 12000; ms += 1000) {
+            const double lon = 11.0 + (ms >= 4000 ? 150.0 / eastDegree : 0.0);
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), lon, 5000 + ms),
+                                                   c.stamped ? kNoon + ms : -1);
+            if (c.depthAfterFixMs >= 0)
+                timing.NoteLine(static_cast<uint32_t>(5000 + ms + c.depthAfterFixMs));
+            EXPECT_FALSE(v.startHeld) << ms;
+            if (!v.restartFrom) continue;
+            EXPECT_EQ(restartedAt, -1) << ms;
+            restartedAt = ms;
+            EXPECT_NEAR(v.restartFrom->lon, lon, 1e-9) << ms;
+            EXPECT_TRUE(v.startConfirmed) << ms;
+        }
+        EXPECT_EQ(restartedAt, c.restartAtMs);
+    }
+}

@@ -2648,7 +2648,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lone glitch fix right after a silence shorter than the gap rule,
                       // within what a boat gathering speed reaches: the next fix shows it, and
                       // the depths before it lie on the boat's way.
-                      2315u, 3280u, 3606u),
+                      2315u, 3280u, 3606u,
+                      // No times, the link's first line a jump, a glitch moving with the boat
+                      // right after it: the glitch's run starts the track off the start nothing
+                      // confirmed, its depths held until the boat's own run replaces it.
+                      3770u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2742,6 +2746,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 2315u: return std::string("WholeSecondsALoneGlitchFixRightAfterAShortSilence");
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
+        case 3770u: return std::string("NoTimesFirstLineAJumpAGlitchRunStartsTheTrackHeld");
         default: break;
         }
         switch (param & ~kNarrowLink) {
