@@ -1541,12 +1541,11 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
 FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afterLoss) {
     // The fix as the link's reads leave it, before TakeFix: a track started anew at a run
     // forgets what the link's reads told (RestartAt), not how long this line may have waited.
+    const uint32_t tick = static_cast<uint32_t>(fix.attr);
     LinkReads reads = m_reads;
-    reads.NoteRead(static_cast<uint32_t>(fix.attr));
-    const Seen cur{fix.lat, fix.lon, utcMs, static_cast<uint32_t>(fix.attr),
-                   reads.haveBurstAfter
-                       ? FixTimingTickInterval(reads.burstAfterTick, static_cast<uint32_t>(fix.attr))
-                       : -1};
+    reads.NoteRead(tick);
+    const Seen cur{fix.lat, fix.lon, utcMs, tick,
+                   reads.haveBurstAfter ? FixTimingTickInterval(reads.burstAfterTick, tick) : -1};
     FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
     // The held start's last fix's position sent on (the receiver saying the boat is there, no
     // run held off it) kGlitchMs after the start: a glitch lasts no longer, so the receiver was
