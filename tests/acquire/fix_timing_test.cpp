@@ -3078,6 +3078,7 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilItOutlastsAGlitch
         int ms;
         double eastM;
         bool held, goesOn, confirmed, dropped;
+        bool jump = false;
     };
     struct Case {
         const char* what;
@@ -3102,6 +3103,14 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilItOutlastsAGlitch
           {7000, 15.0, true, true, false, false},
           {8000, 15.0, true, true, false, false},
           {9000, 0.0, false, false, false, true}}},
+        // Held fixes that go on from one another have a speed of their own: a fix no boat
+        // reaches from them, which the fix at 4 s reaches only as a boat gathers speed, is a
+        // jump, no sign of a glitch.
+        {"the boat gathered speed east and went on, then a glitch off its way",
+         {{6000, 15.0, true, false, false, false},
+          {7000, 15.0, true, true, false, false},
+          {8000, 35.0, false, false, false, false, true},
+          {9000, 15.0, true, true, false, false}}},
         {"the boat kept its speed", {{8000, 0.0, false, false, false, false}}},
     };
     auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
@@ -3120,7 +3129,9 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilItOutlastsAGlitch
         double lastEast = 0.0;
         for (const Step& step : c.steps) {
             const live::FixVerdict v = take(step.ms, step.eastM);
-            EXPECT_FALSE(v.jump || v.repeat || v.longGap) << step.ms;
+            EXPECT_EQ(v.jump, step.jump) << step.ms;
+            if (step.jump) continue;
+            EXPECT_FALSE(v.repeat || v.longGap) << step.ms;
             EXPECT_EQ(v.reachHeld, step.held) << step.ms;
             EXPECT_EQ(v.reachHeldGoesOn, step.goesOn) << step.ms;
             EXPECT_EQ(v.reachConfirmed, step.confirmed) << step.ms;
