@@ -1053,8 +1053,8 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // The receiver is silent once the next fix was due (a period on, read as late as reads
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
-    // A fix reached only as the boat gathers speed: the next fix tells whether the depths read
-    // since lie toward it or it was a glitch. The link stopping, it stands.
+    // Fixes held since one reached only as the boat gathers speed: a later fix tells whether
+    // the depths read since lie toward them or they were a glitch. The link stopping, they stand.
     if (m_track.beforeReachHeld && !linkStops && since <= silentAfter) return Waiting::Keep;
     const bool startHeld = m_track.silenceStartHeld || m_track.trackStartHeld;
     if (m_track.startOpen || startHeld || runHeld || since > silentAfter) {
@@ -1533,7 +1533,7 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (verdict.reachHeld &&
         (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startHeld ||
          verdict.startConfirmed || verdict.stallEnded || verdict.restEnded))
-        verdict.reachHeld = false;
+        verdict.reachHeld = verdict.reachHeldGoesOn = false;
     if (!verdict.reachHeld) m_track.beforeReachHeld.reset();
     return verdict;
 }
@@ -2226,29 +2226,40 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // of them reaches tells.
     const bool claimedByStartAndRun =
         runOffStart && notSilent && trackReaches && !resumedStartLeft && silenceReached != Told::No;
-    if (silenceReached == Told::No ||
-        (notSilent && (goesOnWithRun || claimedByStartAndRun || !trackReaches))) {
-        // The last new fix was reached only as a boat gathers speed, no boat goes from it to
-        // this one, the first new position since, and the fix before it reaches this one: that
-        // fix was a glitch (a lone one lies as far off as a boat gathering could go), and this
-        // one is taken from the fix before it.
-        if (beforeThis.m_track.beforeReachHeld && !trackReaches && !goesOnWithRun &&
-            !claimedByStartAndRun && beforeThis.m_held.refusedCount == 0) {
-            FixTiming before = *beforeThis.m_track.beforeReachHeld;
-            before.m_receiver = m_receiver;
-            // Where the fix before knows no speed, its reach rests on the top speed alone and
-            // tells no more than the held fix's.
-            const bool speedKnown =
-                !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty();
-            FixVerdict taken = before.Take(fix, utcMs, afterLoss);
-            if (speedKnown && !taken.jump && !taken.repeat && !taken.first && !taken.restartFrom) {
-                *this = std::move(before);
-                CKvrData dropped = FixTimingPoint(prev.lat, prev.lon);
-                dropped.attr = static_cast<int32_t>(prev.tick);
-                taken.glitchDropped = dropped;
-                return taken;
-            }
+    const bool refused = silenceReached == Told::No ||
+                         (notSilent && (goesOnWithRun || claimedByStartAndRun || !trackReaches));
+    // Fixes held since one reached only as a boat gathers speed, and the first new position
+    // since that the fix before them reaches better than the last of them does (no boat goes
+    // there from the last, or it goes there only gathering speed, while the fix before goes on
+    // to it at a speed known there): they were a glitch (a lone one lies as far off as a boat
+    // gathering could go, one moving with the boat goes on from its first fix as the boat
+    // does), and this one is taken from the fix before them.
+    if (beforeThis.m_track.beforeReachHeld && !goesOnWithRun && !claimedByStartAndRun &&
+        beforeThis.m_held.refusedCount == 0 &&
+        (refused ? !trackReaches
+                 : !verdict.longGap && !beforeThis.ReachesAtKnownSpeed(cur))) {
+        FixTiming before = *beforeThis.m_track.beforeReachHeld;
+        before.m_receiver = m_receiver;
+        // Where the fix before knows no speed, its reach rests on the top speed alone and
+        // tells no more than the held fix's.
+        const bool speedKnown = !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty();
+        const bool beforeReachesKept = before.ReachesAtKnownSpeed(cur);
+        FixVerdict taken = before.Take(fix, utcMs, afterLoss);
+        // A lone held fix has no speed of its own (its velocity is the mean from the fix
+        // before, gathered): that no boat goes from it to this one tells no more than the fix
+        // before reaching this one at all. Held fixes that go on from one another have one.
+        const bool heldAlone = prev.tick == beforeThis.m_track.reachHeldAt.tick &&
+                               prev.utcMs == beforeThis.m_track.reachHeldAt.utcMs;
+        if (speedKnown && (beforeReachesKept || (!trackReaches && heldAlone)) && !taken.jump &&
+            !taken.repeat && !taken.first && !taken.restartFrom) {
+            *this = std::move(before);
+            CKvrData dropped = FixTimingPoint(prev.lat, prev.lon);
+            dropped.attr = static_cast<int32_t>(prev.tick);
+            taken.glitchDropped = dropped;
+            return taken;
         }
+    }
+    if (refused) {
         *this = beforeThis; // its position among the remembered ones already
         // The latest refused fix first: the nearest in time tells agreement best.
         for (int k = m_held.refusedCount - 1; k >= m_held.refusedSpent; --k) {
@@ -2330,14 +2341,25 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     }
     m_held.ForgetRefused();
     // Reached only as a boat gathers speed (or at the top speed, no speed known): a glitch lies
-    // as far off, and only the next fix tells. Not off a start nothing confirmed (its own rules
+    // as far off, and only a later fix tells. Not off a start nothing confirmed (its own rules
     // hold it), nor across a silence.
-    verdict.reachConfirmed = beforeThis.m_track.beforeReachHeld != nullptr;
-    m_track.beforeReachHeld.reset();
-    if (!verdict.longGap && !beforeThis.m_track.startOpen && !beforeThis.ReachesAtKnownSpeed(cur)) {
+    // A fix that goes on from it is no more the boat's than it: a glitch moving with the boat
+    // goes on from its first fix as the boat does. Held with it until one comes kGlitchMs after
+    // it (a glitch lasts no longer), or one shows them a glitch (above).
+    if (beforeThis.m_track.beforeReachHeld) {
+        if (LeastBetween(beforeThis.m_track.reachHeldAt, cur) >= kGlitchMs) {
+            verdict.reachConfirmed = true;
+            m_track.beforeReachHeld.reset();
+        } else {
+            verdict.reachHeld = verdict.reachHeldGoesOn = true;
+        }
+    }
+    if (!verdict.reachHeld && !verdict.longGap && !beforeThis.m_track.startOpen &&
+        !beforeThis.ReachesAtKnownSpeed(cur)) {
         auto before = std::make_shared<FixTiming>(beforeThis);
         before->m_track.beforeReachHeld.reset();
         m_track.beforeReachHeld = std::move(before);
+        m_track.reachHeldAt = cur;
         verdict.reachHeld = true;
     }
     // A whole-second receiver sends the fixes a second holds a period apart at least (a second

@@ -88,16 +88,20 @@ struct FixVerdict {
     bool startConfirmed = false;
     //! The track's speed at the fix before reaches this one only as the boat gathers speed
     //! (kGatherMps2), or no speed is known there and it lies past the scatter: a glitch lies as
-    //! far off. The depths this fix places wait for the next fix, which tells (`reachConfirmed`,
-    //! `glitchDropped`).
+    //! far off, and one moving with the boat goes on from its first fix as the boat would. The
+    //! depths this fix places wait until a fix comes kGlitchMs after it (`reachConfirmed`) or
+    //! a later one shows it a glitch (`glitchDropped`).
     bool reachHeld = false;
-    //! The fix before this one was `reachHeld`, and this one goes on from it: its depths are
+    //! With `reachHeld`: a fix before this one began the hold, and this one goes on from the
+    //! fixes held since, younger than a glitch: what it places waits with theirs.
+    bool reachHeldGoesOn = false;
+    //! The fixes held since one `reachHeld` outlasted a glitch with this one: their depths are
     //! the boat's.
     bool reachConfirmed = false;
-    //! The fix before this one was `reachHeld` and no boat goes from it to this one, while the
-    //! fix before it reaches this one: it was a glitch (degrees, attr its read), dropped. This
-    //! fix is taken from the one before it, and the depths the glitch placed lie between the
-    //! two.
+    //! Fixes were held since one `reachHeld`, and the fix before them reaches this one better
+    //! than the last of them does: they were a glitch (the last, degrees, attr its read),
+    //! dropped. This fix is taken from the fix before them, and the depths they placed lie
+    //! between the two.
     std::optional<CKvrData> glitchDropped;
 };
 
@@ -601,9 +605,9 @@ private:
         //! it, and a run off it starts the track only once it outlasts a glitch itself.
         bool silenceStartHeld = false;
         Seen silenceStart;
-        //! The last new fix was reached only as the boat gathers speed (FixVerdict::reachHeld):
-        //! the timing as the fix before it left it, to take the next fix from where that one
-        //! shows the last a glitch.
+        //! A fix younger than a glitch was reached only as the boat gathers speed, and the new
+        //! fixes since are held with it (FixVerdict::reachHeld): the timing as the fix before it
+        //! left it, to take a later fix from where that one shows them a glitch.
         std::shared_ptr<const FixTiming> beforeReachHeld;
         //! Likewise a run that started the track (RestartAt): only lasting tells it from a
         //! glitch, and one that started the track younger than a glitch (off a start nothing
@@ -613,6 +617,7 @@ private:
         //! after it (a boat goes no further).
         bool trackStartHeld = false;
         Seen trackStart;
+        Seen reachHeldAt; //!< that fix, the first held
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it

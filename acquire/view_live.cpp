@@ -251,12 +251,13 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     NoteIntervalRead(tick, false, !verdict.repeat && !verdict.jump);
     // A start after a silence that another run replaced, or a silence again: what was placed
     // from it lies nowhere known. One that outlasted a glitch: it was the boat's.
-    // A fix reached only as the boat gathers speed held what it placed for this one: a glitch
-    // where this one shows it (what waited before it waits again), else the boat's.
+    // Fixes held since one reached only as the boat gathers speed: a glitch where this one shows
+    // them one (what waited before the first waits again), the boat's once they outlast one;
+    // this one, going on from them younger than a glitch, holds what it places with theirs.
     if (m_reachHeld.valid && !verdict.jump && (!verdict.repeat || verdict.restartFrom)) {
         if (verdict.glitchDropped)
             WaitAgainBeforeGlitch(*verdict.glitchDropped);
-        else
+        else if (!verdict.reachHeldGoesOn)
             StoreReachHeldSoundings();
     }
     if (verdict.restartFrom || verdict.first ||
@@ -393,8 +394,14 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_refusedReads.push_back({fix.lat, fix.lon, tick, m_liveSoundings.GetSize()});
     }
     if (verdict.repeat || verdict.jump) return 1;
-    if (verdict.reachHeld) {
-        // What waits now, and how, in case the next fix shows this one a glitch.
+    if (verdict.reachHeldGoesOn && m_reachHeld.valid) {
+        // Goes on from the fixes held: what it places waits with theirs, and what waits now,
+        // as read, in case a later fix shows them a glitch.
+        if (m_logging || m_waitingKeptPastStop)
+            for (const CKvrData& s : m_liveSoundings) m_reachHeld.later.Add(s);
+        m_reachHeld.fixes.push_back(fix);
+    } else if (verdict.reachHeld) {
+        // What waits now, and how, in case a later fix shows this one a glitch.
         ReachHeld& held = m_reachHeld;
         held = ReachHeld{};
         held.valid = true;
@@ -416,6 +423,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         held.velocityValid = m_velocityValid;
         held.trackAnchor = m_trackAnchor;
         held.fixTrack = m_fixTrack;
+        held.fixes.push_back(fix);
     }
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
@@ -580,7 +588,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (verdict.startHeld)
         m_startHeldPlaced.insert(m_startHeldPlaced.end(), placed.begin(), placed.end());
     else if (verdict.reachHeld)
-        m_reachHeld.placed = std::move(placed);
+        m_reachHeld.placed.insert(m_reachHeld.placed.end(), placed.begin(), placed.end());
     else
         StoreLiveSoundings(placed);
 
@@ -812,7 +820,9 @@ void CKelvorPCView::StoreReachHeldSoundings() {
 void CKelvorPCView::WaitAgainBeforeGlitch(const CKvrData& glitch) {
     ReachHeld held = std::move(m_reachHeld);
     m_reachHeld = ReachHeld{};
-    // The refused fixes since the glitch were read after what waited before it.
+    // What waited at each of the glitch's fixes was read after what waited before it, and
+    // the refused fixes since its last after all of that.
+    for (const CKvrData& s : held.later) held.soundings.Add(s);
     for (RefusedRead& r : m_refusedReads) r.samplesBefore += held.soundings.GetSize();
     held.refusedReads.insert(held.refusedReads.end(), m_refusedReads.begin(), m_refusedReads.end());
     m_refusedReads = std::move(held.refusedReads);
@@ -838,12 +848,19 @@ void CKelvorPCView::WaitAgainBeforeGlitch(const CKvrData& glitch) {
     m_velocityNorth = held.velocityNorth;
     m_velocityValid = held.velocityValid;
     m_fixTrack = std::move(held.fixTrack);
-    // Nor is it a point of the track.
-    const int last = m_trackLog.GetSize() - 1;
-    if (last >= 0 && m_trackLog[last].lat == glitch.lat && m_trackLog[last].lon == glitch.lon) {
-        m_trackLog.RemoveAt(last);
-        m_trackAnchor = std::min(held.trackAnchor, std::max(m_trackLog.GetSize() - 1, 0));
+    // Nor are its fixes points of the track.
+    auto isGlitchFix = [&held, &glitch](const CKvrData& point) {
+        if (point.lat == glitch.lat && point.lon == glitch.lon) return true;
+        for (const CKvrData& f : held.fixes)
+            if (f.lat == point.lat && f.lon == point.lon) return true;
+        return false;
+    };
+    bool removed = false;
+    while (m_trackLog.GetSize() > 0 && isGlitchFix(m_trackLog[m_trackLog.GetSize() - 1])) {
+        m_trackLog.RemoveAt(m_trackLog.GetSize() - 1);
+        removed = true;
     }
+    if (removed) m_trackAnchor = std::min(held.trackAnchor, std::max(m_trackLog.GetSize() - 1, 0));
 }
 
 void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {

@@ -58,14 +58,18 @@ struct ViewLiveState {
     //! confirmed yet (live::FixVerdict::startHeld): stored once one does, counted as depths
     //! without a fix where another run starts the track or the link stops first.
     std::vector<CBvData> m_startHeldPlaced;
-    //! A fix reached only as the boat gathers speed (live::FixVerdict::reachHeld): the soundings
-    //! it placed, stored once the next fix goes on from it (or the link stops, or another
-    //! starts); and what waited before it, as read, to be placed again from the fix before it
-    //! where the next fix shows it a glitch (live::FixVerdict::glitchDropped).
+    //! A fix reached only as the boat gathers speed (live::FixVerdict::reachHeld) and those held
+    //! with it: the soundings they placed, stored once a fix outlasts a glitch with them (or
+    //! the link stops, or another starts); and what waited before each, as read, to be placed
+    //! again from the fix before them where a later fix shows them a glitch
+    //! (live::FixVerdict::glitchDropped).
     struct ReachHeld {
         bool valid = false;
         std::vector<CBvData> placed;
         CKvrDataArray soundings;
+        //! What waited at each later fix held with it, as read, in order; and the held fixes.
+        CKvrDataArray later;
+        std::vector<CKvrData> fixes;
         std::vector<live::TimeMark> marks;
         std::vector<RefusedRead> refusedReads;
         CKvrData samplesAfter;

@@ -3069,20 +3069,49 @@ TEST(FixTiming, AHeldRunsPositionSentOnAfterAPauseInTheBeatIsNoRunLyingStill) {
     EXPECT_EQ(static_cast<uint32_t>(restart->restartFrom->attr), 5000u + kRunFrom);
 }
 
-TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTellsAGlitchFromTheBoat) {
-    // Stamps with tenths, one fix a second, the boat at 3 m/s north. The fixes of 5-7 s are
-    // lost; at 8 s one lies `eastM` east of the boat: within what a boat gathering speed reaches
-    // in the four seconds since the last (or at the speed it kept, east 0), and the fix at 9 s
-    // lies `nextEastM` east.
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilItOutlastsAGlitchOrALaterFixShowsOne) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north up to 4 s. Then fixes are
+    // lost, and the first after them lies east of the boat's way: within what a boat gathering
+    // speed reaches since the fix at 4 s, past what it reaches at the speed it kept (or on its
+    // way, east 0). Each step: a fix's time and how far east it lies, and what it is.
+    struct Step {
+        int ms;
+        double eastM;
+        bool held, goesOn, confirmed, dropped;
+        bool jump = false;
+    };
     struct Case {
         const char* what;
-        double eastM, nextEastM;
-        bool held, dropped;
+        std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"a glitch: the boat's own position after it", 35.0, 0.0, true, true},
-        {"the boat gathered speed east: the next fix goes on from there", 35.0, 35.0, true, false},
-        {"the boat kept its speed", 0.0, 0.0, false, false},
+        {"a lone glitch after four seconds lost: the boat's own position after it",
+         {{8000, 35.0, true, false, false, false}, {9000, 0.0, false, false, false, true}}},
+        // Its next fix goes on from it as the boat's would: held with it until a fix comes a
+        // glitch's time after the first.
+        {"the boat gathered speed east and went on north from there",
+         {{6000, 15.0, true, false, false, false},
+          {7000, 15.0, true, true, false, false},
+          {8000, 15.0, true, true, false, false},
+          {9000, 15.0, true, true, false, false},
+          {10000, 15.0, true, true, false, false},
+          {11000, 15.0, false, false, true, false}}},
+        // The same lines up to the receiver's coming back to the boat: the fix at 4 s reaches
+        // that one at the speed it kept, the glitch's last only as a boat gathers speed.
+        {"a glitch moving with the boat, then the boat's own position",
+         {{6000, 15.0, true, false, false, false},
+          {7000, 15.0, true, true, false, false},
+          {8000, 15.0, true, true, false, false},
+          {9000, 0.0, false, false, false, true}}},
+        // Held fixes that go on from one another have a speed of their own: a fix no boat
+        // reaches from them, which the fix at 4 s reaches only as a boat gathers speed, is a
+        // jump, no sign of a glitch.
+        {"the boat gathered speed east and went on, then a glitch off its way",
+         {{6000, 15.0, true, false, false, false},
+          {7000, 15.0, true, true, false, false},
+          {8000, 35.0, false, false, false, false, true},
+          {9000, 15.0, true, true, false, false}}},
+        {"the boat kept its speed", {{8000, 0.0, false, false, false, false}}},
     };
     auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
@@ -3097,24 +3126,30 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTellsAG
             const live::FixVerdict v = take(ms, 0.0);
             EXPECT_FALSE(v.jump || v.reachHeld) << ms;
         }
-        const live::FixVerdict atEight = take(8000, c.eastM);
-        EXPECT_FALSE(atEight.jump || atEight.longGap);
-        EXPECT_EQ(atEight.reachHeld, c.held);
-        const live::FixVerdict atNine = take(9000, c.nextEastM);
-        EXPECT_FALSE(atNine.jump || atNine.repeat);
-        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
-        EXPECT_EQ(atNine.reachConfirmed, c.held && !c.dropped);
-        if (c.dropped) {
-            // Taken from the fix at 4 s, over the five seconds since.
-            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + c.eastM * lonPerMetre, 1e-9);
-            ASSERT_TRUE(atNine.velocity);
-            EXPECT_NEAR(atNine.velocity->north, 3.0, 0.3);
-            EXPECT_NEAR(atNine.velocity->east, 0.0, 0.3);
-            EXPECT_EQ(atNine.intervalMs, 5000);
+        double lastEast = 0.0;
+        for (const Step& step : c.steps) {
+            const live::FixVerdict v = take(step.ms, step.eastM);
+            EXPECT_EQ(v.jump, step.jump) << step.ms;
+            if (step.jump) continue;
+            EXPECT_FALSE(v.repeat || v.longGap) << step.ms;
+            EXPECT_EQ(v.reachHeld, step.held) << step.ms;
+            EXPECT_EQ(v.reachHeldGoesOn, step.goesOn) << step.ms;
+            EXPECT_EQ(v.reachConfirmed, step.confirmed) << step.ms;
+            EXPECT_EQ(v.glitchDropped.has_value(), step.dropped) << step.ms;
+            if (step.dropped) {
+                // Taken from the fix at 4 s, the glitch's last dropped.
+                EXPECT_NEAR(v.glitchDropped->lon, 11.0 + lastEast * lonPerMetre, 1e-9);
+                ASSERT_TRUE(v.velocity);
+                EXPECT_NEAR(v.velocity->north, 3.0, 0.3);
+                EXPECT_NEAR(v.velocity->east, 0.0, 0.3);
+                EXPECT_EQ(v.intervalMs, step.ms - 4000);
+            }
+            lastEast = step.eastM;
         }
-        // The boat goes on from the fix at 9 s either way.
-        const live::FixVerdict atTen = take(10000, c.nextEastM);
-        EXPECT_FALSE(atTen.jump || atTen.repeat || atTen.glitchDropped);
+        // The boat goes on from the last fix either way.
+        const Step& last = c.steps.back();
+        const live::FixVerdict after = take(last.ms + 1000, last.eastM);
+        EXPECT_FALSE(after.jump || after.repeat || after.glitchDropped);
     }
 }
 

@@ -2327,13 +2327,13 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         return false;
     };
-    // The link running at the end, its last fix reached only as a boat gathers speed: the
-    // depths that fix placed wait for the next fix to tell whether it was a glitch
-    // (live::FixVerdict::reachHeld), neither stored nor counted yet.
-    int newestFixRead = -1;
-    for (size_t k = 0; k < fixes.size(); ++k)
-        if (fixes[k].read) newestFixRead = static_cast<int>(k);
+    // The link running at the end, a fix reached only as a boat gathers speed younger than a
+    // glitch: the depths it and the fixes since placed wait for a later fix to tell whether they
+    // were a glitch (live::FixVerdict::reachHeld), neither stored nor counted yet.
     const bool lastFixHeld = exitState != kExited && view->m_reachHeld.valid;
+    const int heldFromRead =
+        lastFixHeld ? static_cast<int>(static_cast<uint32_t>(view->m_reachHeld.fixes.front().attr) - kStart)
+                    : INT_MAX;
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -2346,7 +2346,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
         if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d))) continue;
-        if (count == 0 && lastFixHeld && d.after == newestFixRead) continue;
+        if (count == 0 && d.after >= 0 && fixes[static_cast<size_t>(d.after)].read &&
+            fixes[static_cast<size_t>(d.after)].readAt >= heldFromRead)
+            continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -2652,7 +2654,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, the link's first line a jump, a glitch moving with the boat
                       // right after it: the glitch's run starts the track off the start nothing
                       // confirmed, its depths held until the boat's own run replaces it.
-                      3770u),
+                      3770u,
+                      // A glitch of 11-38 m moving with the boat, its first fix within what a
+                      // boat gathering speed reaches (after lost fixes, or a short silence): its
+                      // next fixes go on from it as the boat's would, held with it until the
+                      // receiver's coming back, which the fix before it reaches at the speed it
+                      // kept, shows them a glitch.
+                      411u, 3231u, 2620u, 5595u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2747,6 +2755,10 @@ INSTANTIATE_TEST_SUITE_P(
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         case 3770u: return std::string("NoTimesFirstLineAJumpAGlitchRunStartsTheTrackHeld");
+        case 411u: return std::string("WholeSecondsAGlitchMovingWithTheBoatReachedAsItGathersSpeed");
+        case 3231u: return std::string("TwoASecondWholeSecondsAGlitchMovingWithTheBoatReachedGathering");
+        case 2620u: return std::string("WholeSecondsAGlitchMovingWithTheBoatBegunInAShortSilence");
+        case 5595u: return std::string("FineStampsEvery2sAGlitchMovingWithTheBoatAfterAShortSilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
