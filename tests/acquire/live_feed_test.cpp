@@ -2608,7 +2608,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lone glitch fix right after a silence shorter than the gap rule,
                       // within what a boat gathering speed reaches: the next fix shows it, and
                       // the depths before it lie on the boat's way.
-                      2315u, 3280u, 3606u),
+                      2315u, 3280u, 3606u,
+                      // A glitch off a rest the boat slowed into, within what a boat gathering
+                      // speed from before the rest reaches: no stall's end, the boat still at
+                      // rest (the positions' last steps, or the speed over ground, told it).
+                      10591u, 15390u, 7493u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2702,6 +2706,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 2315u: return std::string("WholeSecondsALoneGlitchFixRightAfterAShortSilence");
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
+        case 10591u: return std::string("WholeSecondsAGlitchOffARestThePositionsSlowedInto");
+        case 15390u: return std::string("WholeSecondsAGlitchOffARestTheSpeedOverGroundTold");
+        case 7493u: return std::string("NoTimesMultiplexerAGlitchOffARestThePositionsSlowedInto");
         default: break;
         }
         switch (param & ~kNarrowLink) {
