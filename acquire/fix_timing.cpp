@@ -1510,8 +1510,20 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     stalled.m_track.aliveSincePrevious = true;
     stalled.m_track.aliveSecondTick = m_track.previous.tick;
     stalled.m_track.aliveSecondLines = 1;
+    // Nor where the boat came to rest before the rest, as the receiver's speed over ground
+    // beside the fix before said (at most what a boat at anchor drifts) or its positions showed
+    // (the step into that fix, beyond their last digit, no faster over the least time it took),
+    // and the track reaches this fix only as a boat gathers speed: nothing went on while the
+    // receiver sent that position, and a glitch lies as far off. A jump, held as a run: a glitch
+    // comes back to the rest, a boat that left while the receiver stalled goes on with it.
+    const std::optional<double> groundAtBefore = stalled.GroundSpeedAtLastFix();
+    const bool cameToRest =
+        (groundAtBefore && *groundAtBefore <= kAnchorDriftMps) ||
+        (stalled.m_track.stepLeastMs > 0 &&
+         stalled.m_track.movedIntoMetres - stalled.RoundingMetres(before) <=
+             kAnchorDriftMps * static_cast<double>(stalled.m_track.stepLeastMs) / 1000.0);
     FixVerdict verdict = stalled.Take(fix, cur.utcMs, afterLoss);
-    if (verdict.jump || verdict.repeat) return std::nullopt;
+    if (verdict.jump || verdict.repeat || (cameToRest && verdict.reachHeld)) return std::nullopt;
     *this = stalled;
     verdict.stallEnded = true;
     // Its mean is no speed of the stall's depths (see Take).

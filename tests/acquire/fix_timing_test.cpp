@@ -1154,6 +1154,68 @@ TEST(FixTiming, APairAcrossAStallGivesOnlyAMeanNoSpeedOfItsDepths) {
     }
 }
 
+TEST(FixTiming, AMoveFromARestTheBoatCameToReachedOnlyByGatheringIsAJumpNoStallEnd) {
+    // Fixes stamped to the hundredth, the boat going north. Then the receiver sends one position
+    // from 4 s on. A stall is the receiver's position sent on while the boat goes on: where the
+    // boat was under way at the fix before (1 m/s) and gathered speed in the stall, the fix at
+    // 9 s, further than its speed there takes it, ends the stall. Where the boat came to rest
+    // (slowing at 1 m/s² to nought at 4 s), as its positions showed (four fixes a second, the
+    // last step a few centimetres) or the receiver's speed over ground beside the fix (one fix a
+    // second, the last step still half a metre), nothing went on: a fix 25 m east at 9 s, which
+    // the track before reaches only as a boat gathers speed, is a jump, and the rest's position
+    // again after it is the rest still.
+    struct Case {
+        const char* delivery;
+        int periodMs;
+        bool cameToRest;
+        bool groundSpeed; //!< the receiver's speed over ground with each fix
+        double eastMetres; //!< the fix at 9 s, east of the rest
+        bool stall;
+    };
+    const Case cases[] = {
+        {"under way, gathering in the stall", 250, false, false, 0.0, true},
+        {"come to rest as the positions show, a glitch off it", 250, true, false, 25.0, false},
+        {"come to rest as the speed over ground tells, a glitch off it", 1000, true, true, 25.0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delivery);
+        // Under way: 1 m/s up to 4 s, then 1 m/s gathering 2 m/s² from 4 s (29 m by 9 s).
+        // Come to rest: 2 m/s slowing at 1 m/s² from 2 s, at rest from 4 s.
+        auto north = [&](int ms) {
+            const double s = ms / 1000.0;
+            if (!c.cameToRest) return s + (s > 4.0 ? (s - 4.0) * (s - 4.0) : 0.0);
+            const double slowing = std::clamp(s - 2.0, 0.0, 2.0);
+            return 2.0 * std::min(s, 2.0) + 2.0 * slowing - 0.5 * slowing * slowing;
+        };
+        auto speed = [&](int ms) { return 2.0 - std::clamp(ms / 1000.0 - 2.0, 0.0, 2.0); };
+        const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+        live::FixTiming timing;
+        auto take = [&](int ms, double northMetres, double eastMetres = 0.0) {
+            if (c.groundSpeed)
+                timing.NoteGroundSpeed(speed(std::min(ms, 4000)), 0.0,
+                                       static_cast<uint32_t>(5000 + ms), kNoon + ms);
+            return timing.Take(TimedFix(57.0 + northMetres / kMetresPerDegree,
+                                        11.0 + eastMetres / eastDegree, 5000 + ms),
+                               kNoon + ms);
+        };
+        bool rest = false;
+        for (int ms = 0; ms < 9000; ms += c.periodMs)
+            rest = take(ms, north(std::min(ms, 4000))).rest || rest;
+        ASSERT_TRUE(rest);
+        const live::FixVerdict end =
+            take(9000, c.cameToRest ? north(4000) : north(9000), c.eastMetres);
+        EXPECT_EQ(end.stallEnded, c.stall);
+        EXPECT_EQ(end.jump, !c.stall);
+        if (c.stall) continue;
+        for (int ms = 9000 + c.periodMs; ms <= 9000 + 3 * c.periodMs; ms += c.periodMs) {
+            const live::FixVerdict again = take(ms, north(4000));
+            EXPECT_TRUE(again.repeat || again.rest) << ms;
+            EXPECT_FALSE(again.jump || again.stallEnded || again.restEnded) << ms;
+        }
+    }
+}
+
 TEST(FixTiming, FixesOfOneSecondReadAReceiversPeriodApartTellHowManyASecondHolds) {
     // A boat at 3 m/s north, five fixes a second stamped to the whole second and read as sent,
     // but for second 1, held back and read together at its end. The first whole seconds each

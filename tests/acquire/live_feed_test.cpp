@@ -2660,7 +2660,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // next fixes go on from it as the boat's would, held with it until the
                       // receiver's coming back, which the fix before it reaches at the speed it
                       // kept, shows them a glitch.
-                      411u, 3231u, 2620u, 5595u),
+                      411u, 3231u, 2620u, 5595u,
+                      // A glitch off a rest the boat slowed into, within what a boat gathering
+                      // speed from before the rest reaches: no stall's end, the boat still at
+                      // rest (the positions' last steps, or the speed over ground, told it).
+                      10591u, 15390u, 7493u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2759,6 +2763,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 3231u: return std::string("TwoASecondWholeSecondsAGlitchMovingWithTheBoatReachedGathering");
         case 2620u: return std::string("WholeSecondsAGlitchMovingWithTheBoatBegunInAShortSilence");
         case 5595u: return std::string("FineStampsEvery2sAGlitchMovingWithTheBoatAfterAShortSilence");
+        case 10591u: return std::string("WholeSecondsAGlitchOffARestThePositionsSlowedInto");
+        case 15390u: return std::string("WholeSecondsAGlitchOffARestTheSpeedOverGroundTold");
+        case 7493u: return std::string("NoTimesMultiplexerAGlitchOffARestThePositionsSlowedInto");
         default: break;
         }
         switch (param & ~kNarrowLink) {
