@@ -748,10 +748,12 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
         return miss(m_track.previous, mps) <= miss(r.fix, runSpeed ? 0.0 : mps);
     };
     if (const std::optional<double> speed = TrackSpeedKnown(cur)) return nearerTheTrack(*speed);
-    // Without times, the track's even steps tell its speed only between its latest step over
-    // the longest and over the least period: the fix goes on with the track only where it lies
-    // nearer its way at every speed between (each miss changes its slope where it is nought).
-    const std::optional<std::pair<double, double>> speeds = EvenStepSpeedsAtTrack();
+    // The track's last step tells its speed only between that step over the longest and over
+    // the least time between its fixes (without times, its even steps over the longest and the
+    // least period): the fix goes on with the track only where it lies nearer its way at every
+    // speed between (each miss changes its slope where it is nought).
+    std::optional<std::pair<double, double>> speeds = StampedStepSpeedsAtTrack();
+    if (!speeds) speeds = EvenStepSpeedsAtTrack();
     if (!speeds) return false;
     std::vector<double> tried{speeds->first, speeds->second};
     for (const Seen* from : {&m_track.previous, &r.fix})
@@ -759,6 +761,19 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     for (const double mps : tried)
         if (mps >= speeds->first && mps <= speeds->second && !nearerTheTrack(mps)) return false;
     return true;
+}
+
+std::optional<std::pair<double, double>> FixTiming::StampedStepSpeedsAtTrack() const {
+    // The track's last step, to its last fix, stamped at both ends: over no less than the
+    // least and no more than the longest time its stamps and reads leave between them.
+    const Seen& last = m_track.previous;
+    if (m_track.movedIntoMetres <= 0.0 || m_track.movedFrom.utcMs < 0 || last.utcMs < 0 ||
+        m_track.startOpen || m_track.stepLeastMs <= 0 ||
+        m_track.stepLongestMs < m_track.stepLeastMs)
+        return std::nullopt;
+    return std::make_pair(
+        m_track.movedIntoMetres * 1000.0 / static_cast<double>(m_track.stepLongestMs),
+        m_track.movedIntoMetres * 1000.0 / static_cast<double>(m_track.stepLeastMs));
 }
 
 std::optional<std::pair<double, double>> FixTiming::EvenStepSpeedsAtTrack() const {

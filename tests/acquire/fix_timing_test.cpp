@@ -2858,6 +2858,49 @@ TEST(FixTiming, AFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItLiesOnAtTheB
     }
 }
 
+TEST(FixTiming, WithStampsAFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItsLastStepLeaves) {
+    // A fix every 2 s stamped to the whole second, every other one read 0.4 s late, the boat at
+    // 3.9 m/s north: no velocity (a whole second may be any time of it, and the reads do not
+    // keep time) and no speed over ground. At 10 s the
+    // receiver's fix lies 60 m east (refused, a run of one fix), sent once more under 12 s (a
+    // repeater's re-stamp too: no run lying still). Both reach the fix of 14 s as a boat
+    // gathers speed; the track's last step, 7.8 m over the 1 s to 3 s its stamps leave, keeps
+    // the boat between 2.6 and 7.8 m/s. Fixed: the boat's own fix of 14 s lies nearer the
+    // track's way at every speed between (the receiver is back). Moving with the boat: it lies
+    // nearer the run's way, and goes on with it.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    struct Case {
+        const char* what;
+        double againNorth;         // the glitch's fix of 12 s
+        double nextNorth, nextEast; // the fix of 14 s
+        bool nextIsTracks;
+    };
+    for (const Case& c : {Case{"fixed 60 m east", 39.0, 54.6, 0.0, true},
+                          Case{"moving 60 m east", 46.8, 54.6, 60.0, false}}) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            return timing.Take(TimedFix(lat(north), lon(east), 5000 + ms + ms % 4000 / 5),
+                               kNoon + ms);
+        };
+        for (int ms = 0; ms <= 8000; ms += 2000) {
+            const live::FixVerdict v = take(3.9 * ms / 1000, 0.0, ms);
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.velocity.has_value()) << ms;
+        }
+        EXPECT_TRUE(take(39.0, 60.0, 10000).jump);
+        const live::FixVerdict again = take(c.againNorth, 60.0, 12000);
+        EXPECT_TRUE(again.repeat || again.jump);
+        const live::FixVerdict next = take(c.nextNorth, c.nextEast, 14000);
+        EXPECT_EQ(next.jump, !c.nextIsTracks);
+        EXPECT_FALSE(next.repeat);
+        EXPECT_FALSE(next.restartFrom.has_value());
+    }
+}
+
 TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) {
     // A fix a second stamped to the hundredth, the boat at 3 m/s north, the receiver's speed
     // over ground beside each. From 6 s the receiver sends a position 30 m on (refused), and

@@ -2608,7 +2608,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lone glitch fix right after a silence shorter than the gap rule,
                       // within what a boat gathering speed reaches: the next fix shows it, and
                       // the depths before it lie on the boat's way.
-                      2315u, 3280u, 3606u),
+                      2315u, 3280u, 3606u,
+                      // A fix every 2 s, whole-second stamps (or stamps to the tenth all on the
+                      // second), no speed over ground: a fixed glitch sent once more at the
+                      // receiver's period, then the boat's own fix, nearer the track's way at
+                      // every speed the track's last step over its stamps leaves.
+                      6422u, 14574u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2702,6 +2707,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 2315u: return std::string("WholeSecondsALoneGlitchFixRightAfterAShortSilence");
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
+        case 6422u: return std::string("WholeSecondsEvery2sAFixedGlitchSentOnceTheBoatBackOnTheTracksWay");
+        case 14574u: return std::string("FineStampsOnTheSecondEvery2sAFixedGlitchSentOnceTheBoatBack");
         default: break;
         }
         switch (param & ~kNarrowLink) {
