@@ -1439,14 +1439,22 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
             continue;
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
-        if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
+        // A pause in the beat longer than the link may have held the line back (LeastBetween)
+        // starts the count of the position's lines again (a multiplexer's stale re-stamp after
+        // a silence of the receiver is none).
+        const int lines =
+            (LeastBetween(lastLine, cur) > RestBeatMs() ? 0 : m_held.refused[k].lines) + 1;
+        // The run moved into its position: sent once again it is also a repeater's re-stamp, no
+        // time the run was there. A run that lasted no glitch's time (off a start nothing
+        // confirmed, one fix claimed as the boat's as much as the run) it confirms only once
+        // sent on twice, the run lying there as a boat at rest does.
+        const bool lasted = LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
+        if (!m_held.refused[k].repeat &&
+            (!RunOutlastsGlitch(k, cur) || (!lasted && lines < kSentOnLines))) {
             // A glitch's position sent on: held with its run, which lies still there, as a rest
-            // does: a pause in the beat longer than the link may have held the line back
-            // (LeastBetween) starts the count again (a multiplexer's stale re-stamp after a
-            // silence of the receiver is none).
-            if (LeastBetween(lastLine, cur) > RestBeatMs()) m_held.refused[k].lines = 0;
+            // does.
+            m_held.refused[k].lines = lines;
             m_held.refused[k].last = cur;
-            ++m_held.refused[k].lines;
             verdict.repeat = true;
             return true;
         }

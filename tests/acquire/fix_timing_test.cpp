@@ -2922,6 +2922,41 @@ TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) 
     EXPECT_FALSE(back.restartFrom.has_value());
 }
 
+TEST(FixTiming, AJumpOffTheLinksFirstFixConfirmsItselfOnlyOnceSentOnTwice) {
+    // A fix every 2 s stamped to the hundredth, the boat at 2.8 m/s north. The link's first fix
+    // nothing confirmed, and at 2 s a fix 170 m east (refused: either may be a glitch), its
+    // position sent again under later times. Sent once it is also a repeater's re-stamp, no
+    // time the run was there: the boat's fix of 6 s goes on from the first fix. Sent on twice
+    // in the receiver's beat, the run lies there as a boat at rest does, and starts the track.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    for (const int sentAgain : {1, 2}) {
+        SCOPED_TRACE(sentAgain);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            return timing.Take(TimedFix(lat(north), lon(east), 5000 + ms), kNoon + 250 + ms);
+        };
+        EXPECT_TRUE(take(0.0, 0.0, 0).first);
+        EXPECT_TRUE(take(5.6, 170.0, 2000).jump);
+        std::optional<CKvrData> restart;
+        for (int k = 1; k <= sentAgain; ++k) {
+            const live::FixVerdict again = take(5.6, 170.0, 2000 + 2000 * k);
+            EXPECT_TRUE(again.repeat) << k;
+            if (again.restartFrom) restart = again.restartFrom;
+        }
+        if (sentAgain < 2) {
+            EXPECT_FALSE(restart.has_value());
+            const live::FixVerdict next = take(16.8, 0.0, 6000);
+            EXPECT_FALSE(next.jump || next.repeat || next.restartFrom.has_value());
+        } else {
+            ASSERT_TRUE(restart.has_value());
+            EXPECT_NEAR(restart->lon, lon(170.0), 1e-9);
+        }
+    }
+}
+
 TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {
     // Without times, a receiver sending a fix every 2 s, and a repeater's line 760 ms after one
     // of them. The boat at 2 m/s north; an 8 s silence; the first fix after it starts the track,

@@ -2613,7 +2613,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // second), no speed over ground: a fixed glitch sent once more at the
                       // receiver's period, then the boat's own fix, nearer the track's way at
                       // every speed the track's last step over its stamps leaves.
-                      6422u, 14574u),
+                      6422u, 14574u,
+                      // A fix every 2 s stamped to the hundredth: a fixed glitch right after the
+                      // link's first fix, sent once more at the receiver's period (a repeater's
+                      // re-stamp too), confirms nothing; the boat's next fix goes on from the
+                      // first.
+                      4654u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2709,6 +2714,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         case 6422u: return std::string("WholeSecondsEvery2sAFixedGlitchSentOnceTheBoatBackOnTheTracksWay");
         case 14574u: return std::string("FineStampsOnTheSecondEvery2sAFixedGlitchSentOnceTheBoatBack");
+        case 4654u: return std::string("FineStampsEvery2sAGlitchOffTheFirstFixSentOnceConfirmsNothing");
         default: break;
         }
         switch (param & ~kNarrowLink) {
