@@ -1846,7 +1846,14 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // at the top speed), and the track reaches it by the way of its last fixes: the boat goes
     // on from the one it lies nearer at the least speed, over the longest time each leaves (a
     // glitch's next fix lies near its run, the receiver back on the boat near the track).
-    if (runK >= 0 && runOnlyAtTopSpeed && TrackReaches(m_track.previous, cur)) {
+    // So too a run of one fix with no speed of its own, reaching `cur` only at the track's speed
+    // gathered since, where nothing tells the track's speed at its last fix either.
+    const bool noSpeedEither =
+        runK >= 0 && !runOnlyAtTopSpeed && !HeldRunSpeed(runK) &&
+        m_held.refused[runK].run.tick == m_held.refused[runK].fix.tick &&
+        m_held.refused[runK].run.utcMs == m_held.refused[runK].fix.utcMs &&
+        !TrackSpeedKnown(cur) && !StampedStepSpeedsAtTrack() && !EvenStepSpeedsAtTrack();
+    if (runK >= 0 && (runOnlyAtTopSpeed || noSpeedEither) && TrackReaches(m_track.previous, cur)) {
         const Seen& runLatest = m_held.refused[runK].fix;
         auto leastMps = [&](const Seen& from, int64_t longestMs) {
             return FixTimingMetres(FixTimingPoint(from.lat, from.lon),

@@ -2901,6 +2901,44 @@ TEST(FixTiming, WithStampsAFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItsL
     }
 }
 
+TEST(FixTiming, AfterASilenceAFixBothTheStartAndAOneFixRunReachGoesOnWithTheNearerAtTheLeastSpeed) {
+    // A fix a second stamped to the hundredth, the boat at 4.4 m/s north, silent from 3 s to
+    // 12 s: the fix of 12 s starts the track, and nothing tells the boat's speed there (the
+    // velocity from before the silence only bounds it, gathering since). At 13 s the receiver's
+    // fix lies 54 m west (refused, a run of one fix with no speed of its own); the fix of 15 s
+    // is reached from both at the speed gathered since. It goes on from the one it lies nearer
+    // at the least speed, over the longest time each leaves: fixed (its position sent once
+    // more at 14 s), the boat's own fix near the start is the track's; moving with the boat,
+    // the fix 54 m west goes on with the run.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    struct Case {
+        const char* what;
+        bool sentAgain;    // the glitch's position once more at 14 s
+        double nextWest;   // the fix of 15 s
+        bool nextIsTracks;
+    };
+    for (const Case& c : {Case{"fixed 54 m west", true, 0.0, true},
+                          Case{"moving 54 m west", false, 54.0, false}}) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double west, int ms) {
+            return timing.Take(TimedFix(lat(north), lon(-west), 5000 + ms), kNoon + 250 + ms);
+        };
+        for (int ms = 0; ms <= 2000; ms += 1000)
+            EXPECT_FALSE(take(4.4 * ms / 1000, 0.0, ms).jump) << ms;
+        EXPECT_TRUE(take(4.4 * 12, 0.0, 12000).longGap);
+        EXPECT_TRUE(take(4.4 * 13, 54.0, 13000).jump);
+        if (c.sentAgain) EXPECT_TRUE(take(4.4 * 13, 54.0, 14000).repeat);
+        const live::FixVerdict next = take(4.4 * 15, c.nextWest, 15000);
+        EXPECT_EQ(next.jump, !c.nextIsTracks);
+        EXPECT_FALSE(next.repeat);
+        EXPECT_FALSE(next.restartFrom.has_value());
+    }
+}
+
 TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) {
     // A fix a second stamped to the hundredth, the boat at 3 m/s north, the receiver's speed
     // over ground beside each. From 6 s the receiver sends a position 30 m on (refused), and

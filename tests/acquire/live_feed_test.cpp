@@ -2618,7 +2618,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // link's first fix, sent once more at the receiver's period (a repeater's
                       // re-stamp too), confirms nothing; the boat's next fix goes on from the
                       // first.
-                      4654u),
+                      4654u,
+                      // A fix a second, a fixed glitch right after the start after a silence,
+                      // which knows no speed: the boat's next fix lies nearer the start at the
+                      // least speed, and goes on from it.
+                      14497u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2715,6 +2719,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 6422u: return std::string("WholeSecondsEvery2sAFixedGlitchSentOnceTheBoatBackOnTheTracksWay");
         case 14574u: return std::string("FineStampsOnTheSecondEvery2sAFixedGlitchSentOnceTheBoatBack");
         case 4654u: return std::string("FineStampsEvery2sAGlitchOffTheFirstFixSentOnceConfirmsNothing");
+        case 14497u: return std::string("FineStampsAFixedGlitchRightAfterAStartAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
