@@ -748,10 +748,12 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
         return miss(m_track.previous, mps) <= miss(r.fix, runSpeed ? 0.0 : mps);
     };
     if (const std::optional<double> speed = TrackSpeedKnown(cur)) return nearerTheTrack(*speed);
-    // Without times, the track's even steps tell its speed only between its latest step over
-    // the longest and over the least period: the fix goes on with the track only where it lies
-    // nearer its way at every speed between (each miss changes its slope where it is nought).
-    const std::optional<std::pair<double, double>> speeds = EvenStepSpeedsAtTrack();
+    // The track's last step tells its speed only between that step over the longest and over
+    // the least time between its fixes (without times, its even steps over the longest and the
+    // least period): the fix goes on with the track only where it lies nearer its way at every
+    // speed between (each miss changes its slope where it is nought).
+    std::optional<std::pair<double, double>> speeds = StampedStepSpeedsAtTrack();
+    if (!speeds) speeds = EvenStepSpeedsAtTrack();
     if (!speeds) return false;
     std::vector<double> tried{speeds->first, speeds->second};
     for (const Seen* from : {&m_track.previous, &r.fix})
@@ -759,6 +761,19 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     for (const double mps : tried)
         if (mps >= speeds->first && mps <= speeds->second && !nearerTheTrack(mps)) return false;
     return true;
+}
+
+std::optional<std::pair<double, double>> FixTiming::StampedStepSpeedsAtTrack() const {
+    // The track's last step, to its last fix, stamped at both ends: over no less than the
+    // least and no more than the longest time its stamps and reads leave between them.
+    const Seen& last = m_track.previous;
+    if (m_track.movedIntoMetres <= 0.0 || m_track.movedFrom.utcMs < 0 || last.utcMs < 0 ||
+        m_track.startOpen || m_track.stepLeastMs <= 0 ||
+        m_track.stepLongestMs < m_track.stepLeastMs)
+        return std::nullopt;
+    return std::make_pair(
+        m_track.movedIntoMetres * 1000.0 / static_cast<double>(m_track.stepLongestMs),
+        m_track.movedIntoMetres * 1000.0 / static_cast<double>(m_track.stepLeastMs));
 }
 
 std::optional<std::pair<double, double>> FixTiming::EvenStepSpeedsAtTrack() const {
@@ -1432,14 +1447,22 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
             continue;
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
-        if (!m_held.refused[k].repeat && !RunOutlastsGlitch(k, cur)) {
+        // A pause in the beat longer than the link may have held the line back (LeastBetween)
+        // starts the count of the position's lines again (a multiplexer's stale re-stamp after
+        // a silence of the receiver is none).
+        const int lines =
+            (LeastBetween(lastLine, cur) > RestBeatMs() ? 0 : m_held.refused[k].lines) + 1;
+        // The run moved into its position: sent once again it is also a repeater's re-stamp, no
+        // time the run was there. A run that lasted no glitch's time (off a start nothing
+        // confirmed, one fix claimed as the boat's as much as the run) it confirms only once
+        // sent on twice, the run lying there as a boat at rest does.
+        const bool lasted = LeastBetween(m_held.refused[k].run, cur) >= kGlitchMs;
+        if (!m_held.refused[k].repeat &&
+            (!RunOutlastsGlitch(k, cur) || (!lasted && lines < kSentOnLines))) {
             // A glitch's position sent on: held with its run, which lies still there, as a rest
-            // does: a pause in the beat longer than the link may have held the line back
-            // (LeastBetween) starts the count again (a multiplexer's stale re-stamp after a
-            // silence of the receiver is none).
-            if (LeastBetween(lastLine, cur) > RestBeatMs()) m_held.refused[k].lines = 0;
+            // does.
+            m_held.refused[k].lines = lines;
             m_held.refused[k].last = cur;
-            ++m_held.refused[k].lines;
             verdict.repeat = true;
             return true;
         }
@@ -1868,7 +1891,14 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // at the top speed), and the track reaches it by the way of its last fixes: the boat goes
     // on from the one it lies nearer at the least speed, over the longest time each leaves (a
     // glitch's next fix lies near its run, the receiver back on the boat near the track).
-    if (runK >= 0 && runOnlyAtTopSpeed && TrackReaches(m_track.previous, cur)) {
+    // So too a run of one fix with no speed of its own, reaching `cur` only at the track's speed
+    // gathered since, where nothing tells the track's speed at its last fix either.
+    const bool noSpeedEither =
+        runK >= 0 && !runOnlyAtTopSpeed && !HeldRunSpeed(runK) &&
+        m_held.refused[runK].run.tick == m_held.refused[runK].fix.tick &&
+        m_held.refused[runK].run.utcMs == m_held.refused[runK].fix.utcMs &&
+        !TrackSpeedKnown(cur) && !StampedStepSpeedsAtTrack() && !EvenStepSpeedsAtTrack();
+    if (runK >= 0 && (runOnlyAtTopSpeed || noSpeedEither) && TrackReaches(m_track.previous, cur)) {
         const Seen& runLatest = m_held.refused[runK].fix;
         auto leastMps = [&](const Seen& from, int64_t longestMs) {
             return FixTimingMetres(FixTimingPoint(from.lat, from.lon),

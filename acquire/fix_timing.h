@@ -413,9 +413,14 @@ private:
     //! own or lying still, and the track reaches it too: at the boat's known speed
     //! (TrackSpeedKnown) it lies nearer the track's way than the run's (its position, where it
     //! lies still): the receiver is back, the one fix a glitch.
-    //! Without times the track's speed is known only within bounds: where it is not known
-    //! otherwise, `cur` lies nearer the track's way at every speed its even steps leave.
+    //! Where the track's speed is not known otherwise, it is known only within bounds: `cur`
+    //! lies nearer the track's way at every speed its last step over its stamps leaves (without
+    //! times, its even steps).
     bool LiesOnTheTracksWay(int k, const Seen& cur) const;
+    //! With stamps, the track's last step (to its last fix, not at a start nothing confirmed):
+    //! the least and the most speed [m/s] it leaves, the step over the longest and over the
+    //! least time between its fixes (Track::stepLongestMs, stepLeastMs); none where unknown.
+    std::optional<std::pair<double, double>> StampedStepSpeedsAtTrack() const;
     //! Without times or a period learnt, the track's last steps as even as a boat keeping its
     //! speed makes (two at least, ending at the track's last fix): the least and the most speed
     //! [m/s] they leave, the latest step over the slowest receiver's period and over the least

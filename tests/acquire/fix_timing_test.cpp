@@ -2920,6 +2920,87 @@ TEST(FixTiming, AFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItLiesOnAtTheB
     }
 }
 
+TEST(FixTiming, WithStampsAFixBothTheTrackAndAOneFixRunReachGoesOnWithTheWayItsLastStepLeaves) {
+    // A fix every 2 s stamped to the whole second, every other one read 0.4 s late, the boat at
+    // 3.9 m/s north: no velocity (a whole second may be any time of it, and the reads do not
+    // keep time) and no speed over ground. At 10 s the
+    // receiver's fix lies 60 m east (refused, a run of one fix), sent once more under 12 s (a
+    // repeater's re-stamp too: no run lying still). Both reach the fix of 14 s as a boat
+    // gathers speed; the track's last step, 7.8 m over the 1 s to 3 s its stamps leave, keeps
+    // the boat between 2.6 and 7.8 m/s. Fixed: the boat's own fix of 14 s lies nearer the
+    // track's way at every speed between (the receiver is back). Moving with the boat: it lies
+    // nearer the run's way, and goes on with it.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    struct Case {
+        const char* what;
+        double againNorth;         // the glitch's fix of 12 s
+        double nextNorth, nextEast; // the fix of 14 s
+        bool nextIsTracks;
+    };
+    for (const Case& c : {Case{"fixed 60 m east", 39.0, 54.6, 0.0, true},
+                          Case{"moving 60 m east", 46.8, 54.6, 60.0, false}}) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            return timing.Take(TimedFix(lat(north), lon(east), 5000 + ms + ms % 4000 / 5),
+                               kNoon + ms);
+        };
+        for (int ms = 0; ms <= 8000; ms += 2000) {
+            const live::FixVerdict v = take(3.9 * ms / 1000, 0.0, ms);
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+            EXPECT_FALSE(v.velocity.has_value()) << ms;
+        }
+        EXPECT_TRUE(take(39.0, 60.0, 10000).jump);
+        const live::FixVerdict again = take(c.againNorth, 60.0, 12000);
+        EXPECT_TRUE(again.repeat || again.jump);
+        const live::FixVerdict next = take(c.nextNorth, c.nextEast, 14000);
+        EXPECT_EQ(next.jump, !c.nextIsTracks);
+        EXPECT_FALSE(next.repeat);
+        EXPECT_FALSE(next.restartFrom.has_value());
+    }
+}
+
+TEST(FixTiming, AfterASilenceAFixBothTheStartAndAOneFixRunReachGoesOnWithTheNearerAtTheLeastSpeed) {
+    // A fix a second stamped to the hundredth, the boat at 4.4 m/s north, silent from 3 s to
+    // 12 s: the fix of 12 s starts the track, and nothing tells the boat's speed there (the
+    // velocity from before the silence only bounds it, gathering since). At 13 s the receiver's
+    // fix lies 54 m west (refused, a run of one fix with no speed of its own); the fix of 15 s
+    // is reached from both at the speed gathered since. It goes on from the one it lies nearer
+    // at the least speed, over the longest time each leaves: fixed (its position sent once
+    // more at 14 s), the boat's own fix near the start is the track's; moving with the boat,
+    // the fix 54 m west goes on with the run.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    struct Case {
+        const char* what;
+        bool sentAgain;    // the glitch's position once more at 14 s
+        double nextWest;   // the fix of 15 s
+        bool nextIsTracks;
+    };
+    for (const Case& c : {Case{"fixed 54 m west", true, 0.0, true},
+                          Case{"moving 54 m west", false, 54.0, false}}) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double west, int ms) {
+            return timing.Take(TimedFix(lat(north), lon(-west), 5000 + ms), kNoon + 250 + ms);
+        };
+        for (int ms = 0; ms <= 2000; ms += 1000)
+            EXPECT_FALSE(take(4.4 * ms / 1000, 0.0, ms).jump) << ms;
+        EXPECT_TRUE(take(4.4 * 12, 0.0, 12000).longGap);
+        EXPECT_TRUE(take(4.4 * 13, 54.0, 13000).jump);
+        if (c.sentAgain) EXPECT_TRUE(take(4.4 * 13, 54.0, 14000).repeat);
+        const live::FixVerdict next = take(4.4 * 15, c.nextWest, 15000);
+        EXPECT_EQ(next.jump, !c.nextIsTracks);
+        EXPECT_FALSE(next.repeat);
+        EXPECT_FALSE(next.restartFrom.has_value());
+    }
+}
+
 TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) {
     // A fix a second stamped to the hundredth, the boat at 3 m/s north, the receiver's speed
     // over ground beside each. From 6 s the receiver sends a position 30 m on (refused), and
@@ -2939,6 +3020,41 @@ TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) 
     const live::FixVerdict back = take(27.0, 9000);
     EXPECT_FALSE(back.jump || back.repeat || back.longGap);
     EXPECT_FALSE(back.restartFrom.has_value());
+}
+
+TEST(FixTiming, AJumpOffTheLinksFirstFixConfirmsItselfOnlyOnceSentOnTwice) {
+    // A fix every 2 s stamped to the hundredth, the boat at 2.8 m/s north. The link's first fix
+    // nothing confirmed, and at 2 s a fix 170 m east (refused: either may be a glitch), its
+    // position sent again under later times. Sent once it is also a repeater's re-stamp, no
+    // time the run was there: the boat's fix of 6 s goes on from the first fix. Sent on twice
+    // in the receiver's beat, the run lies there as a boat at rest does, and starts the track.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    for (const int sentAgain : {1, 2}) {
+        SCOPED_TRACE(sentAgain);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            return timing.Take(TimedFix(lat(north), lon(east), 5000 + ms), kNoon + 250 + ms);
+        };
+        EXPECT_TRUE(take(0.0, 0.0, 0).first);
+        EXPECT_TRUE(take(5.6, 170.0, 2000).jump);
+        std::optional<CKvrData> restart;
+        for (int k = 1; k <= sentAgain; ++k) {
+            const live::FixVerdict again = take(5.6, 170.0, 2000 + 2000 * k);
+            EXPECT_TRUE(again.repeat) << k;
+            if (again.restartFrom) restart = again.restartFrom;
+        }
+        if (sentAgain < 2) {
+            EXPECT_FALSE(restart.has_value());
+            const live::FixVerdict next = take(16.8, 0.0, 6000);
+            EXPECT_FALSE(next.jump || next.repeat || next.restartFrom.has_value());
+        } else {
+            ASSERT_TRUE(restart.has_value());
+            EXPECT_NEAR(restart->lon, lon(170.0), 1e-9);
+        }
+    }
 }
 
 TEST(FixTiming, AStartAfterASilenceIsConfirmedByItsPositionSentOnPastAGlitch) {

@@ -2664,7 +2664,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // A glitch off a rest the boat slowed into, within what a boat gathering
                       // speed from before the rest reaches: no stall's end, the boat still at
                       // rest (the positions' last steps, or the speed over ground, told it).
-                      10591u, 15390u, 7493u),
+                      10591u, 15390u, 7493u,
+                      // A fix every 2 s, whole-second stamps (or stamps to the tenth all on the
+                      // second), no speed over ground: a fixed glitch sent once more at the
+                      // receiver's period, then the boat's own fix, nearer the track's way at
+                      // every speed the track's last step over its stamps leaves.
+                      6422u, 14574u,
+                      // A fix every 2 s stamped to the hundredth: a fixed glitch right after the
+                      // link's first fix, sent once more at the receiver's period (a repeater's
+                      // re-stamp too), confirms nothing; the boat's next fix goes on from the
+                      // first.
+                      4654u,
+                      // A fix a second, a fixed glitch right after the start after a silence,
+                      // which knows no speed: the boat's next fix lies nearer the start at the
+                      // least speed, and goes on from it.
+                      14497u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2766,6 +2780,10 @@ INSTANTIATE_TEST_SUITE_P(
         case 10591u: return std::string("WholeSecondsAGlitchOffARestThePositionsSlowedInto");
         case 15390u: return std::string("WholeSecondsAGlitchOffARestTheSpeedOverGroundTold");
         case 7493u: return std::string("NoTimesMultiplexerAGlitchOffARestThePositionsSlowedInto");
+        case 6422u: return std::string("WholeSecondsEvery2sAFixedGlitchSentOnceTheBoatBackOnTheTracksWay");
+        case 14574u: return std::string("FineStampsOnTheSecondEvery2sAFixedGlitchSentOnceTheBoatBack");
+        case 4654u: return std::string("FineStampsEvery2sAGlitchOffTheFirstFixSentOnceConfirmsNothing");
+        case 14497u: return std::string("FineStampsAFixedGlitchRightAfterAStartAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
