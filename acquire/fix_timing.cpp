@@ -1847,6 +1847,14 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_seconds.groupPartial = true;
         m_track.startOpen = true;
         NoteReadOffset(cur, true);
+        // Without times its read is the first of the track's reads: the way from it, over the
+        // least time the reads leave, bounds the boat's speed as the way from any later fix
+        // does (FastestOverReads), a start at a run's first fix too.
+        if (utcMs < 0) {
+            m_reads.unstamped[m_reads.unstampedNext] = cur;
+            m_reads.unstampedNext = (m_reads.unstampedNext + 1) % kUnstamped;
+            if (m_reads.unstampedCount < kUnstamped) ++m_reads.unstampedCount;
+        }
         verdict.first = true;
         return verdict;
     }

@@ -2438,7 +2438,9 @@ TEST(FixTiming, WithoutTimesALinkHeldAFixBackNoLongerThanSinceTheLineReadBeforeI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
-        for (int ms = 0; ms <= 2000; ms += 1000) {
+        // Two fixes: the way between them, over the least time their reads leave, bounds the
+        // boat no better than the top speed where nothing was read between them.
+        for (int ms = 0; ms <= 1000; ms += 1000) {
             if (c.depthMs > 0 && ms > 0)
                 for (int d = ms - 1000 + c.depthMs; d < ms; d += c.depthMs)
                     timing.NoteLine(static_cast<uint32_t>(5000 + d));
@@ -2447,11 +2449,47 @@ TEST(FixTiming, WithoutTimesALinkHeldAFixBackNoLongerThanSinceTheLineReadBeforeI
             EXPECT_FALSE(v.jump || v.repeat) << ms;
         }
         if (c.depthMs > 0)
-            for (int d = 2000 + c.depthMs; d < 3000; d += c.depthMs)
+            for (int d = 1000 + c.depthMs; d < 2000; d += c.depthMs)
                 timing.NoteLine(static_cast<uint32_t>(5000 + d));
         const live::FixVerdict off =
-            timing.Take(TimedFix(lat(3000), 11.0 + 60.0 / eastDegree, 8000), -1);
+            timing.Take(TimedFix(lat(2000), 11.0 + 60.0 / eastDegree, 7000), -1);
         EXPECT_EQ(off.jump, c.jump);
+    }
+}
+
+TEST(FixTiming, WithoutTimesTheWayFromTheTracksFirstFixBoundsTheBoat) {
+    // The boat at 3 m/s north, a fix a second without times and nothing read between them
+    // (the link may have held each a second), too few for the receiver's period; then a fix
+    // 30 m east of the boat's way a second on. The way from the track's first fix, over the
+    // least time the reads leave (2 s less the second the last may have been held), keeps the
+    // boat under 9 m/s: it goes no 30 m in the 2 s at most that lie before the next fix. So
+    // too where the track started at a run's first fix, the link's first fix a glitch.
+    struct Case {
+        const char* what;
+        bool glitchFirst; //!< the link's first fix lies 800 m off, the boat's fixes a run
+    };
+    const Case cases[] = {
+        {"from the link's first fix", false},
+        {"from a run's first fix that started the track", true},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        if (c.glitchFirst)
+            EXPECT_TRUE(timing.Take(TimedFix(lat(0), 11.0 + 800.0 / eastDegree, 4000), -1).first);
+        for (int ms = 0; ms <= 2000; ms += 1000) {
+            const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
+            EXPECT_FALSE(v.repeat) << ms;
+            if (c.glitchFirst && ms == 1000) {
+                ASSERT_TRUE(v.restartFrom) << ms;
+                EXPECT_NEAR(v.restartFrom->lat, lat(0), 1e-9);
+            } else if (!(c.glitchFirst && ms == 0)) {
+                EXPECT_FALSE(v.jump) << ms;
+            }
+        }
+        EXPECT_TRUE(timing.Take(TimedFix(lat(3000), 11.0 + 30.0 / eastDegree, 8000), -1).jump);
     }
 }
 

@@ -2678,7 +2678,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A fix a second, a fixed glitch right after the start after a silence,
                       // which knows no speed: the boat's next fix lies nearer the start at the
                       // least speed, and goes on from it.
-                      14497u),
+                      14497u,
+                      // No times, a fix a second, the link's first fix spoiled: the track
+                      // starts at the boat's run, and the way from that run's first fix keeps
+                      // a glitch 21 m off moving with the boat from the track.
+                      940u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2784,6 +2788,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 14574u: return std::string("FineStampsOnTheSecondEvery2sAFixedGlitchSentOnceTheBoatBack");
         case 4654u: return std::string("FineStampsEvery2sAGlitchOffTheFirstFixSentOnceConfirmsNothing");
         case 14497u: return std::string("FineStampsAFixedGlitchRightAfterAStartAfterASilence");
+        case 940u: return std::string("NoTimesOneHertzAMovingGlitchAfterARestartAtTheBoatsRun");
         default: break;
         }
         switch (param & ~kNarrowLink) {
