@@ -3117,3 +3117,46 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTellsAG
         EXPECT_FALSE(atTen.jump || atTen.repeat || atTen.glitchDropped);
     }
 }
+
+TEST(FixTiming, WithoutTimesAFixOffTheTracksWayIsReachedOnlyAsTheBoatGathersThoughNearerThanItsSpeed) {
+    // A fix every 2 s without times, read on time (the reads show the period), the boat at
+    // 4.8 m/s north. Then a fix `northM` north and `eastM` east of the last, nearer to it than
+    // the boat's speed takes it in the period: a boat keeping its speed keeps its way too (a
+    // turn gathers speed sideways), so one lying off that way is reached only as the boat
+    // gathers, and held until the next fix, the boat's own position, tells.
+    struct Case {
+        const char* what;
+        double northM, eastM;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a glitch 8 m back and aside: the speed reaches it, the way does not", -5.5, 5.7, true},
+        {"the boat's way, a metre aside: it kept its way", 9.6, 1.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    constexpr int kStepMs = 2000, kLastMs = 16000;
+    auto boatNorth = [](int ms) { return 4.8 * ms / 1000.0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            return timing.Take(TimedFix(lat(north), 11.0 + east * lonPerMetre, 5000 + ms), -1);
+        };
+        for (int ms = 0; ms <= kLastMs; ms += kStepMs) {
+            const live::FixVerdict v = take(boatNorth(ms), 0.0, ms);
+            EXPECT_FALSE(v.jump || v.repeat || v.reachHeld) << ms;
+        }
+        const live::FixVerdict off =
+            take(boatNorth(kLastMs) + c.northM, c.eastM, kLastMs + kStepMs);
+        EXPECT_FALSE(off.jump || off.repeat);
+        EXPECT_EQ(off.reachHeld, c.held);
+        // The next fix lies on the boat's way either way: a glitch dropped, taken from the fix
+        // before it over both periods, else the boat going on.
+        const int nextMs = kLastMs + 2 * kStepMs;
+        const live::FixVerdict next = c.held ? take(boatNorth(nextMs), 0.0, nextMs)
+                                             : take(boatNorth(nextMs) + 1.0, 1.0, nextMs);
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.held);
+    }
+}

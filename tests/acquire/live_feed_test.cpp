@@ -2395,6 +2395,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // that moves as its steps over the receiver's period show takes no fix
                       // of the track after it.
                       46u,
+                      // No times, a fix every 2 s: a glitch's lone fix 13 m off, fixed, nearer
+                      // the last fix than the boat's speed takes it but behind and aside, off
+                      // the track's way.
+                      2183u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
