@@ -471,7 +471,9 @@ int64_t FixTiming::LeastStepMs(const Seen& from, const Seen& to) const {
                         : 0;
         return std::max(byStamps, LeastPeriodMs());
     }
-    return std::max<int64_t>(m_receiver.evenPeriodMs, 0);
+    // Without times the receiver's period, and the reads less as long as the link may have held
+    // `to` back (UnstampedLeastMs).
+    return std::max<int64_t>({m_receiver.evenPeriodMs, UnstampedLeastMs(from, to), 0});
 }
 
 int64_t FixTiming::LongestStepMs(const Seen& from, const Seen& to) const {
@@ -490,25 +492,35 @@ bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity&
     const double least = static_cast<double>(LeastStepMs(from, to)) / 1000.0;
     const double longest =
         std::max(static_cast<double>(LongestStepMs(from, to)) / 1000.0, least);
-    // The way's speed is off the boat's by the receiver's scatter (and the positions' rounding)
-    // over the way's time, and by what the boat gathered since its middle, in any direction.
+    // The way is off the boat's by the receiver's scatter (and the positions' rounding), carried
+    // on as far as the way is (its share below), and its speed by what the boat gathered since
+    // its middle, in any direction.
     // A boat keeping its way (`gathering` false) gathers nothing, in no direction.
     const double gather = gathering ? kGatherMps2 : 0.0;
-    const double offMps = (kScatterMetres + RoundingMetres(from)) / wayLeast +
-                          gather * wayLongest * kPairMiddleShare;
-    const double radius = kScatterMetres + RoundingMetres(to) + offMps * longest +
+    const double wayOff = kScatterMetres + RoundingMetres(from);
+    const double radius = kScatterMetres + RoundingMetres(to) +
+                          gather * wayLongest * kPairMiddleShare * longest +
                           gather * longest * longest * kEvenGatherWayShare;
     const std::optional<Velocity> moved =
         VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
     if (!moved) return true;
-    // From `to` to the nearest of the positions the way carries the boat to: its share of the
-    // way, the time between over the way's time, each as long or short as the times leave.
-    const double way2 = way.east * way.east + way.north * way.north;
-    const double share =
-        way2 > 0.0 ? std::clamp((moved->east * way.east + moved->north * way.north) / way2,
-                                least / wayLongest, longest / wayLeast)
-                   : 0.0;
-    return std::hypot(moved->east - way.east * share, moved->north - way.north * share) <= radius;
+    // From `to` to the positions the way carries the boat to: its share of the way, the time
+    // between over the way's time, each as long or short as the times leave; the nearest, less
+    // the way's error carried as far.
+    const double wayMetres = std::hypot(way.east, way.north);
+    const double movedMetres = std::hypot(moved->east, moved->north);
+    const double leastShare = least / wayLongest, mostShare = longest / wayLeast;
+    if (wayMetres <= 0.0) return movedMetres <= radius + wayOff * mostShare;
+    const double along = (moved->east * way.east + moved->north * way.north) / wayMetres;
+    const double aside = std::sqrt(std::max(movedMetres * movedMetres - along * along, 0.0));
+    // The distance to the share's position less its error is least where the way's own
+    // length to it grows as fast as the error does (past `along` by that much).
+    double share = mostShare;
+    if (wayOff < wayMetres)
+        share = (along + wayOff * aside / std::sqrt(wayMetres * wayMetres - wayOff * wayOff)) /
+                wayMetres;
+    share = std::clamp(share, leastShare, std::max(mostShare, leastShare));
+    return std::hypot(along - wayMetres * share, aside) <= radius + wayOff * share;
 }
 
 bool FixTiming::CarriesTo(const Seen& from, const Seen& to, bool gathering) const {

@@ -363,13 +363,15 @@ private:
     bool CarriesTo(const Seen& from, const Seen& to, bool gathering = true) const;
     //! `to` lies within that of where `way` [m, from the fix before `from` to `from`, taken
     //! over wayLeastMs to wayLongestMs] carries the boat from `from` in the least to the longest
-    //! time between them; its error is the scatter over its least time and what the boat
-    //! gathered since its middle. True where the way's time is unknown or longer than a fix step.
+    //! time between them; its error is the scatter, carried on as far as the way is, and what
+    //! the boat gathered since its middle. True where the way's time is unknown or longer than a
+    //! fix step.
     bool CarriedReaches(const Seen& from, const Seen& to, const Velocity& way, int64_t wayLeastMs,
                         int64_t wayLongestMs, bool gathering = true) const;
     //! The least time [ms] between two fixes, `from` first: as their stamps leave it
     //! (LeastBetween, less a stamp's tenth) and no less than LeastPeriodMs; without times the
-    //! receiver's period where a run of even reads showed it; else 0.
+    //! receiver's period where a run of even reads showed it, and the reads less as long as the
+    //! link may have held `to` back (UnstampedLeastMs); else 0.
     int64_t LeastStepMs(const Seen& from, const Seen& to) const;
     //! The least time [ms] between two fixes of a whole-second receiver: a period of the most
     //! fixes a second of the link held (0 for other links, or before a second closed).

@@ -3160,3 +3160,39 @@ TEST(FixTiming, WithoutTimesAFixOffTheTracksWayIsReachedOnlyAsTheBoatGathersThou
         EXPECT_EQ(next.glitchDropped.has_value(), c.held);
     }
 }
+
+TEST(FixTiming, WithoutTimesAWayTheReadsTimeCarriesTheBoatAndAGlitchsReturnIsNoWayOfIt) {
+    // The boat at 3 m/s north, a fix a second without times, read unevenly (no run of even
+    // reads: the receiver's period is not known), a depth line read before each fix. At 7 s a
+    // fix 13 m west of the boat, read `heldMs` after the line before it (a link may have held it
+    // back so long), then the boat's own fix. The reads leave the step into the glitch some
+    // time at least: a boat that went so far west in it comes no way east so fast, and the
+    // way's error over so short a time is the scatter carried on as far as the way is. The
+    // glitch is refused, or held and dropped when the boat's own fix comes.
+    struct Case {
+        const char* what;
+        int heldMs;
+    };
+    const Case cases[] = {
+        {"the glitch read on its own", 100},
+        {"the glitch read in a burst", 800},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    auto read = [](int ms) { return 5000 + ms + (ms / 1000 % 2) * 300; }; // 1.3 s, 0.7 s apart
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read(ms) - 100));
+            EXPECT_FALSE(timing.Take(TimedFix(lat(ms), 11.0, read(ms)), -1).jump) << ms;
+        }
+        timing.NoteLine(static_cast<uint32_t>(read(7000) - c.heldMs));
+        const live::FixVerdict glitch =
+            timing.Take(TimedFix(lat(7000), 11.0 - 13.0 / eastDegree, read(7000)), -1);
+        timing.NoteLine(static_cast<uint32_t>(read(8000) - 100));
+        const live::FixVerdict back = timing.Take(TimedFix(lat(8000), 11.0, read(8000)), -1);
+        EXPECT_FALSE(back.jump || back.repeat);
+        EXPECT_TRUE(glitch.jump || (glitch.reachHeld && back.glitchDropped));
+    }
+}

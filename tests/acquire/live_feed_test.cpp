@@ -2399,6 +2399,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // the last fix than the boat's speed takes it but behind and aside, off
                       // the track's way.
                       2183u,
+                      // No times, a fix a second read in bursts: a glitch's fix 14 m off, fixed,
+                      // and the boat's own fix after it, no way a boat carried on from it.
+                      7660u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
