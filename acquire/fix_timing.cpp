@@ -2318,6 +2318,27 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // Reached only as a boat gathers speed (or at the top speed, no speed known): a glitch lies
     // as far off, and only the next fix tells. Not off a start nothing confirmed (its own rules
     // hold it), nor across a silence.
+    // The held fix reaches this one, the first new position since, only as a boat gathers speed
+    // again, and the fix before it at a speed known there: the boat kept its speed past the held
+    // fix, which a boat reached only by gathering speed off its way and again back onto it, a
+    // glitch's fix by what lies either side of it. It is dropped, as one no boat leaves to this.
+    if (beforeThis.m_track.beforeReachHeld && !verdict.longGap && !beforeThis.m_track.startOpen &&
+        beforeThis.m_held.refusedCount == 0 && !beforeThis.ReachesAtKnownSpeed(cur)) {
+        FixTiming before = *beforeThis.m_track.beforeReachHeld;
+        before.m_receiver = m_receiver;
+        if (!before.SpeedsKnownAt(before.m_track.previous, cur, true).empty() &&
+            before.ReachesAtKnownSpeed(cur)) {
+            FixVerdict taken = before.Take(fix, utcMs, afterLoss);
+            if (!taken.jump && !taken.repeat && !taken.first && !taken.restartFrom &&
+                !taken.reachHeld) {
+                *this = std::move(before);
+                CKvrData dropped = FixTimingPoint(prev.lat, prev.lon);
+                dropped.attr = static_cast<int32_t>(prev.tick);
+                taken.glitchDropped = dropped;
+                return taken;
+            }
+        }
+    }
     verdict.reachConfirmed = beforeThis.m_track.beforeReachHeld != nullptr;
     m_track.beforeReachHeld.reset();
     if (!verdict.longGap && !beforeThis.m_track.startOpen && !beforeThis.ReachesAtKnownSpeed(cur)) {

@@ -3196,3 +3196,47 @@ TEST(FixTiming, WithoutTimesAWayTheReadsTimeCarriesTheBoatAndAGlitchsReturnIsNoW
         EXPECT_TRUE(glitch.jump || (glitch.reachHeld && back.glitchDropped));
     }
 }
+
+TEST(FixTiming, AHeldFixLeftOnlyByGatheringSpeedAgainWhereTheFixBeforeItReachesTheNextAtItsSpeedIsAGlitch) {
+    // The boat at 3 m/s north, a fix every 2 s without times, read unevenly (no period learnt),
+    // the receiver's speed over ground read beside each fix. At 16 s a fix 9 m east of the
+    // boat: the boat reaches it only by gathering speed, and it is held. The next fix lies
+    // `nextEastM` east of the boat's way: the boat's own, which the fix before the held one
+    // reaches at the speed over ground while the held fix reaches it only by gathering again
+    // (the glitch dropped); or as far again east, the boat going on from the held fix.
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a glitch: the boat's own position after it", 0.0, true},
+        {"the boat went on east from it", 18.0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const int late[] = {0, 300, 100, 400}; // the reads' lateness, in turn [ms]
+    auto read = [&](int ms) { return 5000 + ms + late[ms / 2000 % 4]; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double eastM) {
+            if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read(ms) - 100));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0 + eastM / eastDegree, read(ms)), -1);
+            timing.NoteGroundSpeed(3.0, 0.0, static_cast<uint32_t>(read(ms) + 3));
+            return v;
+        };
+        for (int ms = 0; ms <= 14000; ms += 2000) {
+            const live::FixVerdict v = take(ms, 0.0);
+            EXPECT_FALSE(v.jump || v.repeat || v.reachHeld) << ms;
+        }
+        const live::FixVerdict held = take(16000, 9.0);
+        EXPECT_FALSE(held.jump || held.repeat);
+        EXPECT_TRUE(held.reachHeld);
+        const live::FixVerdict next = take(18000, c.nextEastM);
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(next.reachConfirmed, !c.dropped);
+    }
+}

@@ -2402,6 +2402,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix a second read in bursts: a glitch's fix 14 m off, fixed,
                       // and the boat's own fix after it, no way a boat carried on from it.
                       7660u,
+                      // No times, a fix every 2 s in bursts, the speed over ground in VTG: a
+                      // glitch's fix 12 m off, fixed, and the boat's own fix after it, which the
+                      // fix before the glitch reaches at that speed.
+                      8874u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
