@@ -400,12 +400,15 @@ bool FixTiming::ReachesAtKnownSpeed(const Seen& to) const {
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
     const double metres =
         FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
-    // Each speed known there is one the boat went no faster than: kept, the least of them
-    // takes it no further than that over the time, and the receiver scatters its fix. Where
-    // none is known, only the scatter is reached whatever the speed.
+    // Each speed known there is one the boat went no faster than, with what it gathered since
+    // it was known (a velocity's at its pair's middle): kept, the least of them takes it no
+    // further than that over the time, and the receiver scatters its fix. Where none is known,
+    // only the scatter is reached whatever the speed.
     std::optional<double> kept;
     for (const SpeedBound& speed : SpeedsKnownAt(from, to, true)) {
-        const double metresKept = speed.mps * seconds + kScatterMetres + speed.rounding;
+        const double mps =
+            speed.mps + kGatherMps2 * static_cast<double>(speed.gatheredMs) / 1000.0;
+        const double metresKept = mps * seconds + kScatterMetres + speed.rounding;
         kept = kept ? std::min(*kept, metresKept) : metresKept;
     }
     // A boat keeping its speed keeps its way too (a turn gathers speed sideways): the fix lies
@@ -1740,7 +1743,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                     return verdict;
                 }
             }
-            if (later && !underWay && TakeRest(cur, verdict)) return verdict;
+            // A fix reached only as the boat gathers speed was reached at speed: its position
+            // sent on is no rest there (a glitch's sent on, or a stall), until the next new
+            // position tells.
+            if (later && !underWay && !m_track.beforeReachHeld && TakeRest(cur, verdict))
+                return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest
             // receiver's period of it, say the receiver is there too (a boat at rest).

@@ -341,8 +341,10 @@ private:
     //! with times over the least and the most time its stamps leave. None where nothing tells.
     std::optional<double> ReachFrom(const Seen& from, const Seen& to, double seconds,
                                     double gatheredSeconds, bool anyReceiversPeriod) const;
-    //! The boat reaches `to` from the track's last fix at a speed ReachFrom knows there, kept
-    //! over the longest time between them, and the receiver's scatter: without gathering speed.
+    //! The boat reaches `to` from the track's last fix at a speed ReachFrom knows there (with
+    //! what it gathered since that speed was known), kept over the longest time between them,
+    //! and the receiver's scatter, near where the track's way kept carries it: without gathering
+    //! speed.
     //! False where no speed is known (the reach rests on the top speed).
     bool ReachesAtKnownSpeed(const Seen& to) const;
     //! The speeds ReachFrom takes the least reach of.

@@ -3240,3 +3240,62 @@ TEST(FixTiming, AHeldFixLeftOnlyByGatheringSpeedAgainWhereTheFixBeforeItReachesT
         EXPECT_EQ(next.reachConfirmed, !c.dropped);
     }
 }
+
+TEST(FixTiming, AHeldFixsPositionSentOnIsNoRestThere) {
+    // A fix a second without times, read on time with a depth line every 200 ms, the boat
+    // slowing from 4 m/s east to a crawl; a fix lost at 3 s, and at 4 s a fix 16 m north-east
+    // of the last: reached only as a boat gathers speed, held. Its position is sent on for
+    // three seconds, then the boat's own comes back. A boat that gathered speed to reach a
+    // fix arrives at speed: its position sent on is no rest there (a glitch sent on, or a
+    // stall), and holds nothing it places; the boat's own position, which the fix before it
+    // reaches, shows it a glitch.
+    struct Line {
+        int ms;
+        double lat, lon;
+    };
+    const Line track[] = {{0, 57.0090000, 11.0165233}, {1000, 57.0089933, 11.0165900},
+                          {2000, 57.0089900, 11.0166583}};
+    const Line glitch{4000, 57.0091200, 11.0168267};
+    const Line back{8000, 57.0089850, 11.0169067};
+    live::FixTiming timing;
+    int lastMs = 0;
+    auto take = [&](const Line& l) {
+        for (int ms = lastMs + 200; ms < l.ms; ms += 200)
+            timing.NoteLine(static_cast<uint32_t>(5000 + ms));
+        lastMs = l.ms;
+        return timing.Take(TimedFix(l.lat, l.lon, 5000 + l.ms), -1);
+    };
+    for (const Line& l : track) EXPECT_FALSE(take(l).jump) << l.ms;
+    const live::FixVerdict held = take(glitch);
+    EXPECT_TRUE(held.reachHeld);
+    for (int ms = 5000; ms <= 7000; ms += 1000) {
+        const live::FixVerdict v = take({ms, glitch.lat, glitch.lon});
+        EXPECT_FALSE(v.rest || v.reachConfirmed) << ms;
+    }
+    const live::FixVerdict atBack = take(back);
+    EXPECT_FALSE(atBack.jump || atBack.repeat);
+    EXPECT_TRUE(atBack.glitchDropped.has_value());
+}
+
+TEST(FixTiming, ASpeedKnownLongAgoIsKeptWithWhatTheBoatGatheredSinceItWasKnown) {
+    // A fix a second without times, read unevenly (no run of even reads: no velocity from the
+    // reads), the boat at rest, its position sent on until a rest is told (speed 0), then off
+    // at 4 m/s north. The rest's speed is known seconds before each fix after it: the boat
+    // went no faster than it and what it gathered since, and a fix as far as that takes it is
+    // no fix reached only by gathering speed.
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    auto read = [](int ms) { return 5000 + ms + (ms / 1000 % 2) * 300; }; // 1.3 s, 0.7 s apart
+    live::FixTiming timing;
+    auto take = [&](int ms, double north) {
+        if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read(ms) - 100));
+        return timing.Take(TimedFix(lat(north), 11.0, read(ms)), -1);
+    };
+    bool rest = false;
+    for (int ms = 0; ms <= 4000; ms += 1000) rest = take(ms, 0.0).rest || rest;
+    ASSERT_TRUE(rest);
+    for (int ms = 5000; ms <= 14000; ms += 1000) {
+        const live::FixVerdict v = take(ms, 4.0 * (ms - 4000) / 1000.0);
+        EXPECT_FALSE(v.jump || v.repeat) << ms;
+        if (ms >= 7000) EXPECT_FALSE(v.reachHeld) << ms;
+    }
+}

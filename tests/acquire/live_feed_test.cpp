@@ -2406,6 +2406,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // glitch's fix 12 m off, fixed, and the boat's own fix after it, which the
                       // fix before the glitch reaches at that speed.
                       8874u,
+                      // No times, a fix a second, the boat slowing to a crawl: a glitch's fix
+                      // 15 m off, fixed, its position sent on as a rest's would be.
+                      14293u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
