@@ -400,15 +400,21 @@ bool FixTiming::ReachesAtKnownSpeed(const Seen& to) const {
     const double seconds = static_cast<double>(LongestBetween(from, to)) / 1000.0;
     const double metres =
         FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
-    // Each speed known there is one the boat went no faster than: kept, the least of them
-    // takes it no further than that over the time, and the receiver scatters its fix. Where
-    // none is known, only the scatter is reached whatever the speed.
+    // Each speed known there is one the boat went no faster than, with what it gathered since
+    // it was known (a velocity's at its pair's middle): kept, the least of them takes it no
+    // further than that over the time, and the receiver scatters its fix. Where none is known,
+    // only the scatter is reached whatever the speed.
     std::optional<double> kept;
     for (const SpeedBound& speed : SpeedsKnownAt(from, to, true)) {
-        const double metresKept = speed.mps * seconds + kScatterMetres + speed.rounding;
+        const double mps =
+            speed.mps + kGatherMps2 * static_cast<double>(speed.gatheredMs) / 1000.0;
+        const double metresKept = mps * seconds + kScatterMetres + speed.rounding;
         kept = kept ? std::min(*kept, metresKept) : metresKept;
     }
-    return metres <= std::max(kept.value_or(0.0), kScatterMetres + RoundingMetres(to));
+    // A boat keeping its speed keeps its way too (a turn gathers speed sideways): the fix lies
+    // near where the track's way carries it, gathering nothing (CarriesTo).
+    return metres <= std::max(kept.value_or(0.0), kScatterMetres + RoundingMetres(to)) &&
+           CarriesTo(from, to, false);
 }
 
 std::optional<FixTiming::SpeedBound> FixTiming::VelocityAsBoundAt(const Seen& at) const {
@@ -468,7 +474,9 @@ int64_t FixTiming::LeastStepMs(const Seen& from, const Seen& to) const {
                         : 0;
         return std::max(byStamps, LeastPeriodMs());
     }
-    return std::max<int64_t>(m_receiver.evenPeriodMs, 0);
+    // Without times the receiver's period, and the reads less as long as the link may have held
+    // `to` back (UnstampedLeastMs).
+    return std::max<int64_t>({m_receiver.evenPeriodMs, UnstampedLeastMs(from, to), 0});
 }
 
 int64_t FixTiming::LongestStepMs(const Seen& from, const Seen& to) const {
@@ -479,7 +487,7 @@ int64_t FixTiming::LongestStepMs(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity& way,
-                               int64_t wayLeastMs, int64_t wayLongestMs) const {
+                               int64_t wayLeastMs, int64_t wayLongestMs, bool gathering) const {
     if (wayLeastMs <= 0 || wayLongestMs < wayLeastMs || wayLongestMs > kLongestFixStepMs)
         return true;
     const double wayLeast = static_cast<double>(wayLeastMs) / 1000.0;
@@ -487,26 +495,38 @@ bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity&
     const double least = static_cast<double>(LeastStepMs(from, to)) / 1000.0;
     const double longest =
         std::max(static_cast<double>(LongestStepMs(from, to)) / 1000.0, least);
-    // The way's speed is off the boat's by the receiver's scatter (and the positions' rounding)
-    // over the way's time, and by what the boat gathered since its middle, in any direction.
-    const double offMps = (kScatterMetres + RoundingMetres(from)) / wayLeast +
-                          kGatherMps2 * wayLongest * kPairMiddleShare;
-    const double radius = kScatterMetres + RoundingMetres(to) + offMps * longest +
-                          kGatherMps2 * longest * longest * kEvenGatherWayShare;
+    // The way is off the boat's by the receiver's scatter (and the positions' rounding), carried
+    // on as far as the way is (its share below), and its speed by what the boat gathered since
+    // its middle, in any direction.
+    // A boat keeping its way (`gathering` false) gathers nothing, in no direction.
+    const double gather = gathering ? kGatherMps2 : 0.0;
+    const double wayOff = kScatterMetres + RoundingMetres(from);
+    const double radius = kScatterMetres + RoundingMetres(to) +
+                          gather * wayLongest * kPairMiddleShare * longest +
+                          gather * longest * longest * kEvenGatherWayShare;
     const std::optional<Velocity> moved =
         VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
     if (!moved) return true;
-    // From `to` to the nearest of the positions the way carries the boat to: its share of the
-    // way, the time between over the way's time, each as long or short as the times leave.
-    const double way2 = way.east * way.east + way.north * way.north;
-    const double share =
-        way2 > 0.0 ? std::clamp((moved->east * way.east + moved->north * way.north) / way2,
-                                least / wayLongest, longest / wayLeast)
-                   : 0.0;
-    return std::hypot(moved->east - way.east * share, moved->north - way.north * share) <= radius;
+    // From `to` to the positions the way carries the boat to: its share of the way, the time
+    // between over the way's time, each as long or short as the times leave; the nearest, less
+    // the way's error carried as far.
+    const double wayMetres = std::hypot(way.east, way.north);
+    const double movedMetres = std::hypot(moved->east, moved->north);
+    const double leastShare = least / wayLongest, mostShare = longest / wayLeast;
+    if (wayMetres <= 0.0) return movedMetres <= radius + wayOff * mostShare;
+    const double along = (moved->east * way.east + moved->north * way.north) / wayMetres;
+    const double aside = std::sqrt(std::max(movedMetres * movedMetres - along * along, 0.0));
+    // The distance to the share's position less its error is least where the way's own
+    // length to it grows as fast as the error does (past `along` by that much).
+    double share = mostShare;
+    if (wayOff < wayMetres)
+        share = (along + wayOff * aside / std::sqrt(wayMetres * wayMetres - wayOff * wayOff)) /
+                wayMetres;
+    share = std::clamp(share, leastShare, std::max(mostShare, leastShare));
+    return std::hypot(along - wayMetres * share, aside) <= radius + wayOff * share;
 }
 
-bool FixTiming::CarriesTo(const Seen& from, const Seen& to) const {
+bool FixTiming::CarriesTo(const Seen& from, const Seen& to, bool gathering) const {
     // The last velocity, where the pair that gave it ended at `from` (no mean out of a rest:
     // when the boat moved off in it is unknown).
     if (VelocityGivenAt(from) && !m_track.velocityOnlyMean && m_track.velocitySpanMs > 0) {
@@ -514,7 +534,8 @@ bool FixTiming::CarriesTo(const Seen& from, const Seen& to) const {
                                1000.0,
                            m_track.velocity.north * static_cast<double>(m_track.velocitySpanMs) /
                                1000.0};
-        if (!CarriedReaches(from, to, way, m_track.velocitySpanMs, m_track.velocitySpanMs))
+        if (!CarriedReaches(from, to, way, m_track.velocitySpanMs, m_track.velocitySpanMs,
+                            gathering))
             return false;
     }
     // The track's last step, to `from`, over the least and the longest time between its fixes.
@@ -524,7 +545,8 @@ bool FixTiming::CarriesTo(const Seen& from, const Seen& to) const {
     const std::optional<Velocity> step = VelocityBetween(
         FixTimingPoint(m_track.movedFrom.lat, m_track.movedFrom.lon),
         FixTimingPoint(from.lat, from.lon), 1000);
-    return !step || CarriedReaches(from, to, *step, m_track.stepLeastMs, m_track.stepLongestMs);
+    return !step || CarriedReaches(from, to, *step, m_track.stepLeastMs, m_track.stepLongestMs,
+                                   gathering);
 }
 
 std::optional<double> FixTiming::HeldRunSpeed(int k) const {
@@ -1789,7 +1811,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                     return verdict;
                 }
             }
-            if (later && !underWay && TakeRest(cur, verdict)) return verdict;
+            // A fix reached only as the boat gathers speed was reached at speed: its position
+            // sent on is no rest there (a glitch's sent on, or a stall), until the next new
+            // position tells.
+            if (later && !underWay && !m_track.beforeReachHeld && TakeRest(cur, verdict))
+                return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest
             // receiver's period of it, say the receiver is there too (a boat at rest).

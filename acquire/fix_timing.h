@@ -346,8 +346,10 @@ private:
     //! with times over the least and the most time its stamps leave. None where nothing tells.
     std::optional<double> ReachFrom(const Seen& from, const Seen& to, double seconds,
                                     double gatheredSeconds, bool anyReceiversPeriod) const;
-    //! The boat reaches `to` from the track's last fix at a speed ReachFrom knows there, kept
-    //! over the longest time between them, and the receiver's scatter: without gathering speed.
+    //! The boat reaches `to` from the track's last fix at a speed ReachFrom knows there (with
+    //! what it gathered since that speed was known), kept over the longest time between them,
+    //! and the receiver's scatter, near where the track's way kept carries it: without gathering
+    //! speed.
     //! False where no speed is known (the reach rests on the top speed).
     bool ReachesAtKnownSpeed(const Seen& to) const;
     //! The speeds ReachFrom takes the least reach of.
@@ -365,16 +367,18 @@ private:
     //! boat gathers (kGatherMps2, in any direction) and the way's own error (see CarriedReaches)
     //! of where the last velocity given at `from`, and the track's last step to `from`, carry
     //! the boat in the time between. True where neither tells.
-    bool CarriesTo(const Seen& from, const Seen& to) const;
+    bool CarriesTo(const Seen& from, const Seen& to, bool gathering = true) const;
     //! `to` lies within that of where `way` [m, from the fix before `from` to `from`, taken
     //! over wayLeastMs to wayLongestMs] carries the boat from `from` in the least to the longest
-    //! time between them; its error is the scatter over its least time and what the boat
-    //! gathered since its middle. True where the way's time is unknown or longer than a fix step.
+    //! time between them; its error is the scatter, carried on as far as the way is, and what
+    //! the boat gathered since its middle. True where the way's time is unknown or longer than a
+    //! fix step.
     bool CarriedReaches(const Seen& from, const Seen& to, const Velocity& way, int64_t wayLeastMs,
-                        int64_t wayLongestMs) const;
+                        int64_t wayLongestMs, bool gathering = true) const;
     //! The least time [ms] between two fixes, `from` first: as their stamps leave it
     //! (LeastBetween, less a stamp's tenth) and no less than LeastPeriodMs; without times the
-    //! receiver's period where a run of even reads showed it; else 0.
+    //! receiver's period where a run of even reads showed it, and the reads less as long as the
+    //! link may have held `to` back (UnstampedLeastMs); else 0.
     int64_t LeastStepMs(const Seen& from, const Seen& to) const;
     //! The least time [ms] between two fixes of a whole-second receiver: a period of the most
     //! fixes a second of the link held (0 for other links, or before a second closed).

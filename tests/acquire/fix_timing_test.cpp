@@ -3444,3 +3444,186 @@ TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOut
         EXPECT_EQ(restartedAt, c.restartAtMs);
     }
 }
+
+TEST(FixTiming, WithoutTimesAFixOffTheTracksWayIsReachedOnlyAsTheBoatGathersThoughNearerThanItsSpeed) {
+    // A fix every 2 s without times, read on time (the reads show the period), the boat at
+    // 4.8 m/s north. Then a fix `northM` north and `eastM` east of the last, nearer to it than
+    // the boat's speed takes it in the period: a boat keeping its speed keeps its way too (a
+    // turn gathers speed sideways), so one lying off that way is reached only as the boat
+    // gathers, and held until the next fix, the boat's own position, tells.
+    struct Case {
+        const char* what;
+        double northM, eastM;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a glitch 8 m back and aside: the speed reaches it, the way does not", -5.5, 5.7, true},
+        {"the boat's way, a metre aside: it kept its way", 9.6, 1.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    constexpr int kStepMs = 2000, kLastMs = 16000;
+    auto boatNorth = [](int ms) { return 4.8 * ms / 1000.0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double north, double east, int ms) {
+            return timing.Take(TimedFix(lat(north), 11.0 + east * lonPerMetre, 5000 + ms), -1);
+        };
+        for (int ms = 0; ms <= kLastMs; ms += kStepMs) {
+            const live::FixVerdict v = take(boatNorth(ms), 0.0, ms);
+            EXPECT_FALSE(v.jump || v.repeat || v.reachHeld) << ms;
+        }
+        const live::FixVerdict off =
+            take(boatNorth(kLastMs) + c.northM, c.eastM, kLastMs + kStepMs);
+        EXPECT_FALSE(off.jump || off.repeat);
+        EXPECT_EQ(off.reachHeld, c.held);
+        // The next fix lies on the boat's way either way: a glitch dropped, taken from the fix
+        // before it over both periods, else the boat going on.
+        const int nextMs = kLastMs + 2 * kStepMs;
+        const live::FixVerdict next = c.held ? take(boatNorth(nextMs), 0.0, nextMs)
+                                             : take(boatNorth(nextMs) + 1.0, 1.0, nextMs);
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.held);
+    }
+}
+
+TEST(FixTiming, WithoutTimesAWayTheReadsTimeCarriesTheBoatAndAGlitchsReturnIsNoWayOfIt) {
+    // The boat at 3 m/s north, a fix a second without times, read unevenly (no run of even
+    // reads: the receiver's period is not known), a depth line read before each fix. At 7 s a
+    // fix 13 m west of the boat, read `heldMs` after the line before it (a link may have held it
+    // back so long), then the boat's own fix. The reads leave the step into the glitch some
+    // time at least: a boat that went so far west in it comes no way east so fast, and the
+    // way's error over so short a time is the scatter carried on as far as the way is. The
+    // glitch is refused, or held and dropped when the boat's own fix comes.
+    struct Case {
+        const char* what;
+        int heldMs;
+    };
+    const Case cases[] = {
+        {"the glitch read on its own", 100},
+        {"the glitch read in a burst", 800},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    auto read = [](int ms) { return 5000 + ms + (ms / 1000 % 2) * 300; }; // 1.3 s, 0.7 s apart
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read(ms) - 100));
+            EXPECT_FALSE(timing.Take(TimedFix(lat(ms), 11.0, read(ms)), -1).jump) << ms;
+        }
+        timing.NoteLine(static_cast<uint32_t>(read(7000) - c.heldMs));
+        const live::FixVerdict glitch =
+            timing.Take(TimedFix(lat(7000), 11.0 - 13.0 / eastDegree, read(7000)), -1);
+        timing.NoteLine(static_cast<uint32_t>(read(8000) - 100));
+        const live::FixVerdict back = timing.Take(TimedFix(lat(8000), 11.0, read(8000)), -1);
+        EXPECT_FALSE(back.jump || back.repeat);
+        EXPECT_TRUE(glitch.jump || (glitch.reachHeld && back.glitchDropped));
+    }
+}
+
+TEST(FixTiming, AHeldFixLeftOnlyByGatheringSpeedAgainWhereTheFixBeforeItReachesTheNextAtItsSpeedIsAGlitch) {
+    // The boat at 3 m/s north, a fix every 2 s without times, read unevenly (no period learnt),
+    // the receiver's speed over ground read beside each fix. At 16 s a fix 9 m east of the
+    // boat: the boat reaches it only by gathering speed, and it is held. The next fix lies
+    // `nextEastM` east of the boat's way: the boat's own, which the fix before the held one
+    // reaches at the speed over ground while the held fix reaches it only by gathering again
+    // (the glitch dropped); or as far again east, the boat going on from the held fix (held on
+    // with it: a glitch moving with the boat goes on as far).
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a glitch: the boat's own position after it", 0.0, true},
+        {"the boat went on east from it", 18.0, false},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const int late[] = {0, 300, 100, 400}; // the reads' lateness, in turn [ms]
+    auto read = [&](int ms) { return 5000 + ms + late[ms / 2000 % 4]; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double eastM) {
+            if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read(ms) - 100));
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0 + eastM / eastDegree, read(ms)), -1);
+            timing.NoteGroundSpeed(3.0, 0.0, static_cast<uint32_t>(read(ms) + 3));
+            return v;
+        };
+        for (int ms = 0; ms <= 14000; ms += 2000) {
+            const live::FixVerdict v = take(ms, 0.0);
+            EXPECT_FALSE(v.jump || v.repeat || v.reachHeld) << ms;
+        }
+        const live::FixVerdict held = take(16000, 9.0);
+        EXPECT_FALSE(held.jump || held.repeat);
+        EXPECT_TRUE(held.reachHeld);
+        const live::FixVerdict next = take(18000, c.nextEastM);
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(next.reachHeld, !c.dropped);
+    }
+}
+
+TEST(FixTiming, AHeldFixsPositionSentOnIsNoRestThere) {
+    // A fix a second without times, read on time with a depth line every 200 ms, the boat
+    // slowing from 4 m/s east to a crawl; a fix lost at 3 s, and at 4 s a fix 16 m north-east
+    // of the last: reached only as a boat gathers speed, held. Its position is sent on for
+    // three seconds, then the boat's own comes back. A boat that gathered speed to reach a
+    // fix arrives at speed: its position sent on is no rest there (a glitch sent on, or a
+    // stall), and holds nothing it places; the boat's own position, which the fix before it
+    // reaches, shows it a glitch.
+    struct Line {
+        int ms;
+        double lat, lon;
+    };
+    const Line track[] = {{0, 57.0090000, 11.0165233}, {1000, 57.0089933, 11.0165900},
+                          {2000, 57.0089900, 11.0166583}};
+    const Line glitch{4000, 57.0091200, 11.0168267};
+    const Line back{8000, 57.0089850, 11.0169067};
+    live::FixTiming timing;
+    int lastMs = 0;
+    auto take = [&](const Line& l) {
+        for (int ms = lastMs + 200; ms < l.ms; ms += 200)
+            timing.NoteLine(static_cast<uint32_t>(5000 + ms));
+        lastMs = l.ms;
+        return timing.Take(TimedFix(l.lat, l.lon, 5000 + l.ms), -1);
+    };
+    for (const Line& l : track) EXPECT_FALSE(take(l).jump) << l.ms;
+    const live::FixVerdict held = take(glitch);
+    EXPECT_TRUE(held.reachHeld);
+    for (int ms = 5000; ms <= 7000; ms += 1000) {
+        const live::FixVerdict v = take({ms, glitch.lat, glitch.lon});
+        EXPECT_FALSE(v.rest || v.reachConfirmed) << ms;
+    }
+    const live::FixVerdict atBack = take(back);
+    EXPECT_FALSE(atBack.jump || atBack.repeat);
+    EXPECT_TRUE(atBack.glitchDropped.has_value());
+}
+
+TEST(FixTiming, ASpeedKnownLongAgoIsKeptWithWhatTheBoatGatheredSinceItWasKnown) {
+    // A fix a second without times, read unevenly (no run of even reads: no velocity from the
+    // reads), the boat at rest, its position sent on until a rest is told (speed 0), then off
+    // at 4 m/s north. The rest's speed is known seconds before each fix after it: the boat
+    // went no faster than it and what it gathered since, and a fix as far as that takes it is
+    // no fix reached only by gathering speed.
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    auto read = [](int ms) { return 5000 + ms + (ms / 1000 % 2) * 300; }; // 1.3 s, 0.7 s apart
+    live::FixTiming timing;
+    auto take = [&](int ms, double north) {
+        if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read(ms) - 100));
+        return timing.Take(TimedFix(lat(north), 11.0, read(ms)), -1);
+    };
+    bool rest = false;
+    for (int ms = 0; ms <= 4000; ms += 1000) rest = take(ms, 0.0).rest || rest;
+    ASSERT_TRUE(rest);
+    for (int ms = 5000; ms <= 14000; ms += 1000) {
+        const live::FixVerdict v = take(ms, 4.0 * (ms - 4000) / 1000.0);
+        EXPECT_FALSE(v.jump || v.repeat) << ms;
+        if (ms >= 7000) EXPECT_FALSE(v.reachHeld) << ms;
+    }
+}

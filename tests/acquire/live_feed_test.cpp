@@ -2437,6 +2437,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // that moves as its steps over the receiver's period show takes no fix
                       // of the track after it.
                       46u,
+                      // No times, a fix every 2 s: a glitch's lone fix 13 m off, fixed, nearer
+                      // the last fix than the boat's speed takes it but behind and aside, off
+                      // the track's way.
+                      2183u,
+                      // No times, a fix a second read in bursts: a glitch's fix 14 m off, fixed,
+                      // and the boat's own fix after it, no way a boat carried on from it.
+                      7660u,
+                      // No times, a fix every 2 s in bursts, the speed over ground in VTG: a
+                      // glitch's fix 12 m off, fixed, and the boat's own fix after it, which the
+                      // fix before the glitch reaches at that speed.
+                      8874u,
+                      // No times, a fix a second, the boat slowing to a crawl: a glitch's fix
+                      // 15 m off, fixed, its position sent on as a rest's would be.
+                      14293u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
