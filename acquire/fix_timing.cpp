@@ -1498,10 +1498,34 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
         stalled.m_track.startOpen || !stalled.TrackReaches(before, cur))
         return std::nullopt;
     // The stall's lines said the receiver was there: no silence.
-    stalled.m_track.alive = m_track.previous;
-    stalled.m_track.aliveSincePrevious = true;
-    stalled.m_track.aliveSecondTick = m_track.previous.tick;
-    stalled.m_track.aliveSecondLines = 1;
+    auto keptAlive = [&](FixTiming& timing) {
+        timing.m_track.alive = m_track.previous;
+        timing.m_track.aliveSincePrevious = true;
+        timing.m_track.aliveSecondTick = m_track.previous.tick;
+        timing.m_track.aliveSecondLines = 1;
+    };
+    keptAlive(stalled);
+    // The stall's position was a fix reached only as the boat gathers speed: a glitch's fixed
+    // position sent on sends the same lines. Where the fix before it reaches this one at a
+    // speed known there, kept, the boat went on as it went: that fix was a glitch, dropped, and
+    // this one is taken from the fix before it (a boat that gathered speed into it and kept
+    // going reaches this one from there only as it gathers speed).
+    if (stalled.m_track.beforeReachHeld) {
+        FixTiming beforeGlitch = *stalled.m_track.beforeReachHeld;
+        beforeGlitch.m_receiver = m_receiver;
+        keptAlive(beforeGlitch);
+        if (beforeGlitch.ReachesAtKnownSpeed(cur)) {
+            FixVerdict taken = beforeGlitch.Take(fix, cur.utcMs, afterLoss);
+            if (!taken.jump && !taken.repeat && !taken.first && !taken.longGap &&
+                !taken.restartFrom) {
+                *this = std::move(beforeGlitch);
+                CKvrData dropped = FixTimingPoint(before.lat, before.lon);
+                dropped.attr = static_cast<int32_t>(before.tick);
+                taken.glitchDropped = dropped;
+                return taken;
+            }
+        }
+    }
     FixVerdict verdict = stalled.Take(fix, cur.utcMs, afterLoss);
     if (verdict.jump || verdict.repeat) return std::nullopt;
     *this = stalled;
@@ -1526,7 +1550,9 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
         (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startHeld ||
          verdict.startConfirmed || verdict.stallEnded || verdict.restEnded))
         verdict.reachHeld = false;
-    if (!verdict.reachHeld) m_track.beforeReachHeld.reset();
+    // A rest at a fix reached only as the boat gathers speed confirms nothing: a glitch's fixed
+    // position is sent on as a rest's is, and the rest's end tells (EndStall).
+    if (!verdict.reachHeld && !verdict.rest) m_track.beforeReachHeld.reset();
     return verdict;
 }
 

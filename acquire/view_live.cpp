@@ -252,8 +252,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // A start after a silence that another run replaced, or a silence again: what was placed
     // from it lies nowhere known. One that outlasted a glitch: it was the boat's.
     // A fix reached only as the boat gathers speed held what it placed for this one: a glitch
-    // where this one shows it (what waited before it waits again), else the boat's.
-    if (m_reachHeld.valid && !verdict.jump && (!verdict.repeat || verdict.restartFrom)) {
+    // where this one shows it (what waited before it waits again), else the boat's. Not a rest
+    // there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells.
+    if (m_reachHeld.valid && !verdict.jump && !verdict.rest &&
+        (!verdict.repeat || verdict.restartFrom)) {
         if (verdict.glitchDropped)
             WaitAgainBeforeGlitch(*verdict.glitchDropped);
         else

@@ -3117,3 +3117,59 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTellsAG
         EXPECT_FALSE(atTen.jump || atTen.repeat || atTen.glitchDropped);
     }
 }
+
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsARestIsAGlitchWhereTheFixBeforeItReachesTheNext) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north. The fix of 5 s is lost;
+    // at 6 s one lies 15 m east (reached only as a boat gathers speed), and that position is
+    // sent on up to 8 s: a rest, by the lines. At 9 s the fix lies `nextEastM` east. A
+    // glitch's fixed position sent on and a stall after a boat that gathered speed send the same
+    // lines up to there: the fix after them tells. Where the fix at 4 s reaches it at the speed
+    // known there, the boat went on as it went, and the fix at 6 s was a glitch; where only the
+    // boat that gathered speed east and kept it reaches it, the rest was a stall.
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped, stall;
+    };
+    const Case cases[] = {
+        {"a glitch's position sent on: the boat's own position after it", 0.0, true, false},
+        {"the boat gathered speed east and the receiver stalled", 37.5, false, true},
+    };
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double north, double eastM) {
+            return timing.Take(TimedFix(north, 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        for (int ms = 0; ms <= 4000; ms += 1000) {
+            const live::FixVerdict v = take(ms, lat(ms), 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict atSix = take(6000, lat(6000), 15.0);
+        EXPECT_TRUE(atSix.reachHeld);
+        bool rest = false;
+        for (int ms = 7000; ms <= 8000; ms += 1000) {
+            const live::FixVerdict v = take(ms, lat(6000), 15.0);
+            EXPECT_FALSE(v.jump || v.reachConfirmed || v.glitchDropped) << ms;
+            rest = rest || v.rest;
+        }
+        EXPECT_TRUE(rest);
+        const double north = c.stall ? lat(6000) + 9.0 / kMetresPerDegree : lat(9000);
+        const live::FixVerdict atNine = take(9000, north, c.nextEastM);
+        EXPECT_FALSE(atNine.jump || atNine.repeat);
+        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(atNine.stallEnded, c.stall);
+        if (c.dropped) {
+            // Taken from the fix at 4 s, over the five seconds since.
+            ASSERT_TRUE(atNine.glitchDropped);
+            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + 15.0 * lonPerMetre, 1e-9);
+            ASSERT_TRUE(atNine.velocity);
+            EXPECT_NEAR(atNine.velocity->north, 3.0, 0.3);
+            EXPECT_NEAR(atNine.velocity->east, 0.0, 0.3);
+            EXPECT_EQ(atNine.intervalMs, 5000);
+        }
+    }
+}

@@ -2608,7 +2608,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lone glitch fix right after a silence shorter than the gap rule,
                       // within what a boat gathering speed reaches: the next fix shows it, and
                       // the depths before it lie on the boat's way.
-                      2315u, 3280u, 3606u),
+                      2315u, 3280u, 3606u,
+                      // Whole seconds, a fixed glitch within what a boat gathering speed
+                      // reaches, sent on as a rest: the boat's own fix after it, which the fix
+                      // before the glitch reaches at the speed known there, drops it.
+                      1819u, 301u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2702,6 +2706,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 2315u: return std::string("WholeSecondsALoneGlitchFixRightAfterAShortSilence");
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
+        case 1819u: return std::string("WholeSecondsTwoHertzAFixedGlitchSentOnAsARest");
+        case 301u: return std::string("WholeSecondsFourHertzAFixedGlitchSentOnAsARest");
         default: break;
         }
         switch (param & ~kNarrowLink) {
