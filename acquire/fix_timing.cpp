@@ -751,7 +751,10 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     // Without times, the track's even steps tell its speed only between its latest step over
     // the longest and over the least period: the fix goes on with the track only where it lies
     // nearer its way at every speed between (each miss changes its slope where it is nought).
-    const std::optional<std::pair<double, double>> speeds = EvenStepSpeedsAtTrack();
+    // With times but no velocity (a whole second's fixes share a time), the track's last step
+    // over the least and the longest time its stamps leave bounds it likewise.
+    std::optional<std::pair<double, double>> speeds = EvenStepSpeedsAtTrack();
+    if (!speeds) speeds = StampedStepSpeedsAtTrack();
     if (!speeds) return false;
     std::vector<double> tried{speeds->first, speeds->second};
     for (const Seen* from : {&m_track.previous, &r.fix})
@@ -759,6 +762,17 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     for (const double mps : tried)
         if (mps >= speeds->first && mps <= speeds->second && !nearerTheTrack(mps)) return false;
     return true;
+}
+
+std::optional<std::pair<double, double>> FixTiming::StampedStepSpeedsAtTrack() const {
+    const Seen& last = m_track.previous;
+    if (last.utcMs < 0 || m_track.movedFrom.utcMs < 0 || m_track.startOpen ||
+        m_track.movedIntoMetres <= 0.0 || m_track.stepLeastMs <= 0 ||
+        m_track.stepLongestMs < m_track.stepLeastMs || m_track.stepLongestMs > kLongestFixStepMs)
+        return std::nullopt;
+    return std::make_pair(
+        m_track.movedIntoMetres / (static_cast<double>(m_track.stepLongestMs) / 1000.0),
+        m_track.movedIntoMetres / (static_cast<double>(m_track.stepLeastMs) / 1000.0));
 }
 
 std::optional<std::pair<double, double>> FixTiming::EvenStepSpeedsAtTrack() const {

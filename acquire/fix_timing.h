@@ -409,13 +409,19 @@ private:
     //! (TrackSpeedKnown) it lies nearer the track's way than the run's (its position, where it
     //! lies still): the receiver is back, the one fix a glitch.
     //! Without times the track's speed is known only within bounds: where it is not known
-    //! otherwise, `cur` lies nearer the track's way at every speed its even steps leave.
+    //! otherwise, `cur` lies nearer the track's way at every speed its even steps leave; with
+    //! times but no velocity, every speed its last step leaves over the times its stamps leave.
     bool LiesOnTheTracksWay(int k, const Seen& cur) const;
     //! Without times or a period learnt, the track's last steps as even as a boat keeping its
     //! speed makes (two at least, ending at the track's last fix): the least and the most speed
     //! [m/s] they leave, the latest step over the slowest receiver's period and over the least
     //! the reads leave; none where no such steps are known.
     std::optional<std::pair<double, double>> EvenStepSpeedsAtTrack() const;
+    //! With times but no velocity, the track's last step (no longer than the slowest receiver's
+    //! period) over the longest and the least time its stamps leave (LeastStepMs: a whole-second
+    //! receiver's period at least): the least and the most speed [m/s] it leaves; none where no
+    //! such step is known.
+    std::optional<std::pair<double, double>> StampedStepSpeedsAtTrack() const;
     //! The held run of refused fix `k` reaches `to`: no faster than the run's own speed
     //! (HeldRunSpeed) and what a boat gathers since, over the longest time between its latest
     //! line and `to`, and the receiver's scatter; where the run shows no speed, no faster than

@@ -3173,3 +3173,33 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsARestIsAGlitchWhe
         }
     }
 }
+
+TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLyingStill) {
+    // Ten fixes a second stamped to the whole second (one lost in every other), the boat at
+    // 4 m/s north. At 4 s the
+    // receiver puts the boat 18 m east and sends that position on through its second; from 5 s
+    // its fixes are the boat's again. Nothing tells a velocity (a second's fixes share a time),
+    // but the seconds tell the receiver's period: the track's last step over it, and over the
+    // longest time its stamps leave, bounds the boat's speed, and the boat's fixes lie nearer
+    // the track's way at every speed between than the glitch's position: they are the track's,
+    // and the glitch never starts it.
+    auto lat = [](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, double latitude, double eastM, int readMs) {
+        return timing.Take(TimedFix(latitude, 11.0 + eastM * lonPerMetre, 5000 + readMs),
+                           kNoon + ms / 1000 * 1000);
+    };
+    // A fix lost in every other second: no two seconds in a row hold as many.
+    auto lost = [](int ms) { return ms / 1000 % 2 == 1 && ms % 1000 == 500; };
+    for (int ms = 0; ms < 4000; ms += 100)
+        if (!lost(ms)) EXPECT_FALSE(take(ms, lat(ms), 0.0, ms).jump) << ms;
+    EXPECT_TRUE(take(4000, lat(4000), 18.0, 4000).jump);
+    for (int ms = 4100; ms < 5000; ms += 100)
+        EXPECT_TRUE(take(ms, lat(4000), 18.0, ms < 4600 ? ms : 5800 + ms / 100).repeat) << ms;
+    for (int ms = 5000; ms <= 11000; ms += 100) {
+        const live::FixVerdict v = take(ms, lat(ms), 0.0, ms < 6000 ? 5800 + ms / 100 : ms);
+        EXPECT_FALSE(v.jump || v.repeat) << ms;
+        EXPECT_FALSE(v.restartFrom) << ms;
+    }
+}

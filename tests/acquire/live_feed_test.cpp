@@ -2612,7 +2612,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds, a fixed glitch within what a boat gathering speed
                       // reaches, sent on as a rest: the boat's own fix after it, which the fix
                       // before the glitch reaches at the speed known there, drops it.
-                      1819u, 301u),
+                      1819u, 301u,
+                      // Whole seconds, ten fixes a second and none timed: a fixed glitch's one
+                      // fix sent on through its second, the boat's fixes after it nearer the
+                      // track's way at every speed its last step leaves.
+                      9815u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2708,6 +2712,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         case 1819u: return std::string("WholeSecondsTwoHertzAFixedGlitchSentOnAsARest");
         case 301u: return std::string("WholeSecondsFourHertzAFixedGlitchSentOnAsARest");
+        case 9815u: return std::string("WholeSecondsTenHertzAFixedGlitchsOneFixSentOnThroughItsSecond");
         default: break;
         }
         switch (param & ~kNarrowLink) {
