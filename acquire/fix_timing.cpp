@@ -408,7 +408,11 @@ bool FixTiming::ReachesAtKnownSpeed(const Seen& to) const {
         const double metresKept = speed.mps * seconds + kScatterMetres + speed.rounding;
         kept = kept ? std::min(*kept, metresKept) : metresKept;
     }
-    return metres <= std::max(kept.value_or(0.0), kScatterMetres + RoundingMetres(to));
+    // And the way kept: a fix the boat reaches at that speed only off the way it went, further
+    // than the scatter and the way's own error, is reached only as the boat turns or slows
+    // (gathering in another direction): a glitch a few metres off lies so.
+    return metres <= std::max(kept.value_or(0.0), kScatterMetres + RoundingMetres(to)) &&
+           CarriesTo(from, to, false);
 }
 
 std::optional<FixTiming::SpeedBound> FixTiming::VelocityAsBoundAt(const Seen& at) const {
@@ -479,7 +483,7 @@ int64_t FixTiming::LongestStepMs(const Seen& from, const Seen& to) const {
 }
 
 bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity& way,
-                               int64_t wayLeastMs, int64_t wayLongestMs) const {
+                               int64_t wayLeastMs, int64_t wayLongestMs, bool gathering) const {
     if (wayLeastMs <= 0 || wayLongestMs < wayLeastMs || wayLongestMs > kLongestFixStepMs)
         return true;
     const double wayLeast = static_cast<double>(wayLeastMs) / 1000.0;
@@ -489,10 +493,11 @@ bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity&
         std::max(static_cast<double>(LongestStepMs(from, to)) / 1000.0, least);
     // The way's speed is off the boat's by the receiver's scatter (and the positions' rounding)
     // over the way's time, and by what the boat gathered since its middle, in any direction.
+    const double gather = gathering ? kGatherMps2 : 0.0;
     const double offMps = (kScatterMetres + RoundingMetres(from)) / wayLeast +
-                          kGatherMps2 * wayLongest * kPairMiddleShare;
+                          gather * wayLongest * kPairMiddleShare;
     const double radius = kScatterMetres + RoundingMetres(to) + offMps * longest +
-                          kGatherMps2 * longest * longest * kEvenGatherWayShare;
+                          gather * longest * longest * kEvenGatherWayShare;
     const std::optional<Velocity> moved =
         VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
     if (!moved) return true;
@@ -506,7 +511,7 @@ bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity&
     return std::hypot(moved->east - way.east * share, moved->north - way.north * share) <= radius;
 }
 
-bool FixTiming::CarriesTo(const Seen& from, const Seen& to) const {
+bool FixTiming::CarriesTo(const Seen& from, const Seen& to, bool gathering) const {
     // The last velocity, where the pair that gave it ended at `from` (no mean out of a rest:
     // when the boat moved off in it is unknown).
     if (VelocityGivenAt(from) && !m_track.velocityOnlyMean && m_track.velocitySpanMs > 0) {
@@ -514,7 +519,8 @@ bool FixTiming::CarriesTo(const Seen& from, const Seen& to) const {
                                1000.0,
                            m_track.velocity.north * static_cast<double>(m_track.velocitySpanMs) /
                                1000.0};
-        if (!CarriedReaches(from, to, way, m_track.velocitySpanMs, m_track.velocitySpanMs))
+        if (!CarriedReaches(from, to, way, m_track.velocitySpanMs, m_track.velocitySpanMs,
+                            gathering))
             return false;
     }
     // The track's last step, to `from`, over the least and the longest time between its fixes.
@@ -524,7 +530,8 @@ bool FixTiming::CarriesTo(const Seen& from, const Seen& to) const {
     const std::optional<Velocity> step = VelocityBetween(
         FixTimingPoint(m_track.movedFrom.lat, m_track.movedFrom.lon),
         FixTimingPoint(from.lat, from.lon), 1000);
-    return !step || CarriedReaches(from, to, *step, m_track.stepLeastMs, m_track.stepLongestMs);
+    return !step ||
+           CarriedReaches(from, to, *step, m_track.stepLeastMs, m_track.stepLongestMs, gathering);
 }
 
 std::optional<double> FixTiming::HeldRunSpeed(int k) const {

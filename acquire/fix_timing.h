@@ -359,14 +359,15 @@ private:
     //! A boat goes on as its way carries it: `to` lies within the receiver's scatter, what the
     //! boat gathers (kGatherMps2, in any direction) and the way's own error (see CarriedReaches)
     //! of where the last velocity given at `from`, and the track's last step to `from`, carry
-    //! the boat in the time between. True where neither tells.
-    bool CarriesTo(const Seen& from, const Seen& to) const;
+    //! the boat in the time between. True where neither tells. Not `gathering`: the boat kept
+    //! its way, and only the scatter and the way's own error lie between.
+    bool CarriesTo(const Seen& from, const Seen& to, bool gathering = true) const;
     //! `to` lies within that of where `way` [m, from the fix before `from` to `from`, taken
     //! over wayLeastMs to wayLongestMs] carries the boat from `from` in the least to the longest
     //! time between them; its error is the scatter over its least time and what the boat
     //! gathered since its middle. True where the way's time is unknown or longer than a fix step.
     bool CarriedReaches(const Seen& from, const Seen& to, const Velocity& way, int64_t wayLeastMs,
-                        int64_t wayLongestMs) const;
+                        int64_t wayLongestMs, bool gathering = true) const;
     //! The least time [ms] between two fixes, `from` first: as their stamps leave it
     //! (LeastBetween, less a stamp's tenth) and no less than LeastPeriodMs; without times the
     //! receiver's period where a run of even reads showed it; else 0.

@@ -3203,3 +3203,42 @@ TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLying
         EXPECT_FALSE(v.restartFrom) << ms;
     }
 }
+
+TEST(FixTiming, AFixTheSpeedReachesOnlyOffTheWayTheBoatKeptIsHeldUntilTheNextFixTells) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north. The fix of 3 s is lost;
+    // at 4 s one lies `northM` from the fix at 2 s: within what the boat's speed takes it in
+    // the two seconds, either way. Behind it, the boat kept its speed only by turning back or
+    // slowing and gathering again: a glitch lies as near, and the next fix tells.
+    struct Case {
+        const char* what;
+        double northM;
+        bool held;
+    };
+    const Case cases[] = {
+        {"on the way the boat kept", 6.0, false},
+        {"behind, within what the speed takes it ahead", -5.0, true},
+    };
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double north) {
+            return timing.Take(TimedFix(lat(north), 11.0, 5000 + ms + 40), kNoon + ms + 200);
+        };
+        for (int ms = 0; ms <= 2000; ms += 1000)
+            EXPECT_FALSE(take(ms, 3.0 * ms / 1000.0).jump) << ms;
+        const live::FixVerdict atFour = take(4000, 6.0 + c.northM);
+        EXPECT_FALSE(atFour.jump);
+        EXPECT_EQ(atFour.reachHeld, c.held);
+        // The boat's own fix at 5 s: from a glitch 5 m behind, no boat gets there in a second.
+        const live::FixVerdict atFive = take(5000, 15.0);
+        EXPECT_FALSE(atFive.jump || atFive.repeat);
+        EXPECT_EQ(atFive.glitchDropped.has_value(), c.held);
+        EXPECT_EQ(atFive.reachConfirmed, false);
+        if (c.held) {
+            ASSERT_TRUE(atFive.velocity);
+            EXPECT_NEAR(atFive.velocity->north, 3.0, 0.3);
+            EXPECT_EQ(atFive.intervalMs, 3000);
+        }
+    }
+}

@@ -2616,7 +2616,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds, ten fixes a second and none timed: a fixed glitch's one
                       // fix sent on through its second, the boat's fixes after it nearer the
                       // track's way at every speed its last step leaves.
-                      9815u),
+                      9815u,
+                      // Tenths, one fix a second: a fixed glitch a few metres behind the boat,
+                      // within what its speed takes it but off its way, sent on as a rest.
+                      1835u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2713,6 +2716,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 1819u: return std::string("WholeSecondsTwoHertzAFixedGlitchSentOnAsARest");
         case 301u: return std::string("WholeSecondsFourHertzAFixedGlitchSentOnAsARest");
         case 9815u: return std::string("WholeSecondsTenHertzAFixedGlitchsOneFixSentOnThroughItsSecond");
+        case 1835u: return std::string("FineStampsOneHertzAFixedGlitchBehindTheBoatSentOnAsARest");
         default: break;
         }
         switch (param & ~kNarrowLink) {
