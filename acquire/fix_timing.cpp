@@ -1512,12 +1512,6 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     const int64_t byReads = FixTimingTickInterval(before.tick, cur.tick);
     const int64_t byTime = AgeMs(before, cur);
     const int64_t sinceBefore = byTime >= 0 && byReads >= 0 ? std::min(byTime, byReads) : byTime;
-    // A stall is the receiver's last position sent on while the boat goes on: not at a track
-    // start nothing confirmed (the first fix after a silence, the boat lying there since),
-    // whose refused jumps may agree by chance with the fix that ends the rest.
-    if (sinceBefore < 0 || sinceBefore >= static_cast<int64_t>(kMaxFixGapMs) ||
-        stalled.m_track.startOpen || !stalled.TrackReaches(before, cur))
-        return std::nullopt;
     // The stall's lines said the receiver was there: no silence.
     auto keptAlive = [&](FixTiming& timing) {
         timing.m_track.alive = m_track.previous;
@@ -1525,7 +1519,6 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
         timing.m_track.aliveSecondTick = m_track.previous.tick;
         timing.m_track.aliveSecondLines = 1;
     };
-    keptAlive(stalled);
     // The stall's position was a fix reached only as the boat gathers speed: a glitch's fixed
     // position sent on sends the same lines. Where the fix before it reaches this one at a
     // speed known there, kept, the boat went on as it went: that fix was a glitch, dropped, and
@@ -1547,6 +1540,13 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
             }
         }
     }
+    // A stall is the receiver's last position sent on while the boat goes on: not at a track
+    // start nothing confirmed (the first fix after a silence, the boat lying there since),
+    // whose refused jumps may agree by chance with the fix that ends the rest.
+    if (sinceBefore < 0 || sinceBefore >= static_cast<int64_t>(kMaxFixGapMs) ||
+        stalled.m_track.startOpen || !stalled.TrackReaches(before, cur))
+        return std::nullopt;
+    keptAlive(stalled);
     FixVerdict verdict = stalled.Take(fix, cur.utcMs, afterLoss);
     if (verdict.jump || verdict.repeat) return std::nullopt;
     *this = stalled;
@@ -1565,11 +1565,12 @@ FixTiming::Seen FixTiming::SeenAsRead(const CKvrData& fix, int utcMs) const {
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict = TakeAfterSilence(fix, utcMs, afterLoss);
     if (verdict.jump || verdict.repeat) return verdict;
-    // Only a fix taken on from the track is held for the next to tell: a start, a restart, a
-    // rest's or a stall's end each have a rule of their own for the depths before them.
+    // Only a fix taken on from the track (or from the fix before a stall: a glitch off a rest
+    // sends the same lines) is held for the next to tell: a start, a restart and a rest's end
+    // each have a rule of their own for the depths before them.
     if (verdict.reachHeld &&
         (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startHeld ||
-         verdict.startConfirmed || verdict.stallEnded || verdict.restEnded))
+         verdict.startConfirmed || verdict.restEnded))
         verdict.reachHeld = false;
     // A rest at a fix reached only as the boat gathers speed confirms nothing: a glitch's fixed
     // position is sent on as a rest's is, and the rest's end tells (EndStall).
@@ -2246,8 +2247,9 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         // this one, the first new position since, and the fix before it reaches this one: that
         // fix was a glitch (a lone one lies as far off as a boat gathering could go), and this
         // one is taken from the fix before it.
-        if (beforeThis.m_track.beforeReachHeld && !trackReaches && !goesOnWithRun &&
-            !claimedByStartAndRun && beforeThis.m_held.refusedCount == 0) {
+        // Not across a rest since: its end has rules of its own (EndStall).
+        if (beforeThis.m_track.beforeReachHeld && !prevAtRest && !trackReaches &&
+            !goesOnWithRun && !claimedByStartAndRun && beforeThis.m_held.refusedCount == 0) {
             FixTiming before = *beforeThis.m_track.beforeReachHeld;
             before.m_receiver = m_receiver;
             // Where the fix before knows no speed, its reach rests on the top speed alone and

@@ -3242,3 +3242,45 @@ TEST(FixTiming, AFixTheSpeedReachesOnlyOffTheWayTheBoatKeptIsHeldUntilTheNextFix
         }
     }
 }
+
+TEST(FixTiming, AStallsEndReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTells) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north up to 2 s; its position is
+    // sent on up to 6 s (a rest, by the lines). At 7 s a fix lies 30 m east: a move no boat makes
+    // from rest, which the track before the rest reaches only as the boat gathers speed: a stall
+    // ended there, or a glitch came off the rest. At 8 s the fix lies `nextEastM` east, a metre
+    // further north: back at the rest, the fix at 7 s was a glitch; on from it, the boat's.
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a glitch off a rest", 0.0, true},
+        {"a stall: the boat goes on from its end", 33.0, false},
+    };
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double north, double eastM) {
+            return timing.Take(TimedFix(lat(north), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        bool rest = false;
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 3.0 * std::min(ms, 2000) / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump) << ms;
+            rest = rest || v.rest;
+        }
+        ASSERT_TRUE(rest);
+        const live::FixVerdict atSeven = take(7000, 6.0, 30.0);
+        EXPECT_FALSE(atSeven.jump || atSeven.repeat);
+        EXPECT_TRUE(atSeven.stallEnded);
+        EXPECT_TRUE(atSeven.reachHeld);
+        const live::FixVerdict atEight = take(8000, 7.0, c.nextEastM);
+        EXPECT_FALSE(atEight.jump || atEight.repeat);
+        EXPECT_EQ(atEight.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(atEight.reachConfirmed, !c.dropped);
+    }
+}

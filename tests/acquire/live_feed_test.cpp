@@ -2619,7 +2619,13 @@ INSTANTIATE_TEST_SUITE_P(
                       9815u,
                       // Tenths, one fix a second: a fixed glitch a few metres behind the boat,
                       // within what its speed takes it but off its way, sent on as a rest.
-                      1835u),
+                      1835u,
+                      // A fixed glitch off a rest, taken as a stall's end: held until the boat's
+                      // fix after it shows it a glitch.
+                      2472u, 1073u,
+                      // No times: a stall at a fix reached only as the boat gathers speed, its
+                      // end past the gap rule: the fix stands, its depths stored.
+                      4145u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2717,6 +2723,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 301u: return std::string("WholeSecondsFourHertzAFixedGlitchSentOnAsARest");
         case 9815u: return std::string("WholeSecondsTenHertzAFixedGlitchsOneFixSentOnThroughItsSecond");
         case 1835u: return std::string("FineStampsOneHertzAFixedGlitchBehindTheBoatSentOnAsARest");
+        case 2472u: return std::string("FineStampsFiveHertzAFixedGlitchOffARestTakenAsAStallsEnd");
+        case 1073u: return std::string("WholeSecondsFiveHertzAFixedGlitchOffARestTakenAsAStallsEnd");
+        case 4145u: return std::string("NoTimesAStallAtAFixReachedOnlyGatheringSpeedEndingPastTheGapRule");
         default: break;
         }
         switch (param & ~kNarrowLink) {
