@@ -1073,8 +1073,10 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // agree) and did not come.
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
     // A fix reached only as the boat gathers speed: the next fix tells whether the depths read
-    // since lie toward it or it was a glitch. The link stopping, it stands.
-    if (m_track.beforeReachHeld && !linkStops && since <= silentAfter) return Waiting::Keep;
+    // since lie toward it or it was a glitch. The link stopping, it stands. At a rest there, the
+    // depths read since lie at the rest, as any rest's do.
+    if (m_track.beforeReachHeld && !atRest && !linkStops && since <= silentAfter)
+        return Waiting::Keep;
     if (m_track.startOpen || m_track.silenceStartHeld || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.

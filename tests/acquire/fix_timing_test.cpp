@@ -3157,6 +3157,9 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsARestIsAGlitchWhe
             rest = rest || v.rest;
         }
         EXPECT_TRUE(rest);
+        // A flush at the rest, the link running: the depths read since lie at the rest, as any
+        // rest's do (the fix it rests at stays held for the next fix to tell).
+        EXPECT_EQ(timing.WaitingAtFlush(5000 + 8000 + 100, false), live::FixTiming::Waiting::Place);
         const double north = c.stall ? lat(6000) + 9.0 / kMetresPerDegree : lat(9000);
         const live::FixVerdict atNine = take(9000, north, c.nextEastM);
         EXPECT_FALSE(atNine.jump || atNine.repeat);

@@ -2625,7 +2625,10 @@ INSTANTIATE_TEST_SUITE_P(
                       2472u, 1073u,
                       // No times: a stall at a fix reached only as the boat gathers speed, its
                       // end past the gap rule: the fix stands, its depths stored.
-                      4145u),
+                      4145u,
+                      // Whole seconds, the speed over ground: the boat stops as a stall ends and
+                      // lies at its end up to the last save: the rest's depths lie there.
+                      16759u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2726,6 +2729,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 2472u: return std::string("FineStampsFiveHertzAFixedGlitchOffARestTakenAsAStallsEnd");
         case 1073u: return std::string("WholeSecondsFiveHertzAFixedGlitchOffARestTakenAsAStallsEnd");
         case 4145u: return std::string("NoTimesAStallAtAFixReachedOnlyGatheringSpeedEndingPastTheGapRule");
+        case 16759u: return std::string("WholeSecondsASaveAtARestAtAHeldStallsEnd");
         default: break;
         }
         switch (param & ~kNarrowLink) {
