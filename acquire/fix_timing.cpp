@@ -1092,7 +1092,9 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     const int64_t silentAfter = periodMs > 0 ? periodMs + kReadsAgreeMs : kLongestFixStepMs;
     // Fixes held since one reached only as the boat gathers speed: a later fix tells whether
     // the depths read since lie toward them or they were a glitch. The link stopping, they stand.
-    if (m_track.beforeReachHeld && !linkStops && since <= silentAfter) return Waiting::Keep;
+    // At a rest there, the depths read since lie at the rest, as any rest's do.
+    if (m_track.beforeReachHeld && !atRest && !linkStops && since <= silentAfter)
+        return Waiting::Keep;
     const bool startHeld = m_track.silenceStartHeld || m_track.trackStartHeld;
     if (m_track.startOpen || startHeld || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
@@ -1544,6 +1546,34 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     const int64_t byReads = FixTimingTickInterval(before.tick, cur.tick);
     const int64_t byTime = AgeMs(before, cur);
     const int64_t sinceBefore = byTime >= 0 && byReads >= 0 ? std::min(byTime, byReads) : byTime;
+    // The stall's lines said the receiver was there: no silence.
+    auto keptAlive = [&](FixTiming& timing) {
+        timing.m_track.alive = m_track.previous;
+        timing.m_track.aliveSincePrevious = true;
+        timing.m_track.aliveSecondTick = m_track.previous.tick;
+        timing.m_track.aliveSecondLines = 1;
+    };
+    // The stall's position was a fix reached only as the boat gathers speed: a glitch's fixed
+    // position sent on sends the same lines. Where the fix before it reaches this one at a
+    // speed known there, kept, the boat went on as it went: that fix was a glitch, dropped, and
+    // this one is taken from the fix before it (a boat that gathered speed into it and kept
+    // going reaches this one from there only as it gathers speed).
+    if (stalled.m_track.beforeReachHeld) {
+        FixTiming beforeGlitch = *stalled.m_track.beforeReachHeld;
+        beforeGlitch.m_receiver = m_receiver;
+        keptAlive(beforeGlitch);
+        if (beforeGlitch.ReachesAtKnownSpeed(cur)) {
+            FixVerdict taken = beforeGlitch.Take(fix, cur.utcMs, afterLoss);
+            if (!taken.jump && !taken.repeat && !taken.first && !taken.longGap &&
+                !taken.restartFrom) {
+                *this = std::move(beforeGlitch);
+                CKvrData dropped = FixTimingPoint(before.lat, before.lon);
+                dropped.attr = static_cast<int32_t>(before.tick);
+                taken.glitchDropped = dropped;
+                return taken;
+            }
+        }
+    }
     // A stall is the receiver's last position sent on while the boat goes on: not at a track
     // start nothing confirmed (the first fix after a silence, the boat lying there since),
     // whose refused jumps may agree by chance with the fix that ends the rest.
@@ -1551,10 +1581,7 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
         stalled.m_track.startOpen || !stalled.TrackReaches(before, cur))
         return std::nullopt;
     // The stall's lines said the receiver was there: no silence.
-    stalled.m_track.alive = m_track.previous;
-    stalled.m_track.aliveSincePrevious = true;
-    stalled.m_track.aliveSecondTick = m_track.previous.tick;
-    stalled.m_track.aliveSecondLines = 1;
+    keptAlive(stalled);
     // Nor where the boat came to rest before the rest, as the receiver's speed over ground
     // beside the fix before said (at most what a boat at anchor drifts) or its positions showed
     // (the step into that fix, beyond their last digit, no faster over the least time it took),
@@ -1585,13 +1612,16 @@ FixTiming::Seen FixTiming::SeenAsRead(const CKvrData& fix, int utcMs) const {
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     FixVerdict verdict = TakeAfterSilence(fix, utcMs, afterLoss);
     if (verdict.jump || verdict.repeat) return verdict;
-    // Only a fix taken on from the track is held for the next to tell: a start, a restart, a
-    // rest's or a stall's end each have a rule of their own for the depths before them.
+    // Only a fix taken on from the track (or from the fix before a stall: a glitch off a rest
+    // sends the same lines) is held for the next to tell: a start, a restart and a rest's end
+    // each have a rule of their own for the depths before them.
     if (verdict.reachHeld &&
         (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startHeld ||
-         verdict.startConfirmed || verdict.stallEnded || verdict.restEnded))
+         verdict.startConfirmed || verdict.restEnded))
         verdict.reachHeld = verdict.reachHeldGoesOn = false;
-    if (!verdict.reachHeld) m_track.beforeReachHeld.reset();
+    // A rest at a fix reached only as the boat gathers speed confirms nothing: a glitch's fixed
+    // position is sent on as a rest's is, and the rest's end tells (EndStall).
+    if (!verdict.reachHeld && !verdict.rest) m_track.beforeReachHeld.reset();
     return verdict;
 }
 
@@ -1814,7 +1844,7 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
             // A fix reached only as the boat gathers speed was reached at speed: its position
             // sent on is no rest there (a glitch's sent on, or a stall), until the next new
             // position tells.
-            if (later && !underWay && !m_track.beforeReachHeld && TakeRest(cur, verdict))
+            if (later && !underWay && TakeRest(cur, verdict))
                 return verdict;
             // Whole-second stamps give only a second's first fix a later time: the fixes after
             // it in that second, at the last new fix's position and read within the slowest
@@ -2309,8 +2339,9 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // there from the last, or it goes there only gathering speed, while the fix before goes on
     // to it at a speed known there): they were a glitch (a lone one lies as far off as a boat
     // gathering could go, one moving with the boat goes on from its first fix as the boat
-    // does), and this one is taken from the fix before them.
-    if (beforeThis.m_track.beforeReachHeld && !goesOnWithRun && !claimedByStartAndRun &&
+    // does), and this one is taken from the fix before them. Not across a rest since: its end
+    // has rules of its own (EndStall).
+    if (beforeThis.m_track.beforeReachHeld && !prevAtRest && !goesOnWithRun && !claimedByStartAndRun &&
         beforeThis.m_held.refusedCount == 0 &&
         (refused ? !trackReaches
                  : !verdict.longGap && !beforeThis.ReachesAtKnownSpeed(cur))) {

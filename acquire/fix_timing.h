@@ -366,7 +366,8 @@ private:
     //! A boat goes on as its way carries it: `to` lies within the receiver's scatter, what the
     //! boat gathers (kGatherMps2, in any direction) and the way's own error (see CarriedReaches)
     //! of where the last velocity given at `from`, and the track's last step to `from`, carry
-    //! the boat in the time between. True where neither tells.
+    //! the boat in the time between. True where neither tells. Not `gathering`: the boat kept
+    //! its way, and only the scatter and the way's own error lie between.
     bool CarriesTo(const Seen& from, const Seen& to, bool gathering = true) const;
     //! `to` lies within that of where `way` [m, from the fix before `from` to `from`, taken
     //! over wayLeastMs to wayLongestMs] carries the boat from `from` in the least to the longest

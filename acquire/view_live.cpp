@@ -253,8 +253,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // from it lies nowhere known. One that outlasted a glitch: it was the boat's.
     // Fixes held since one reached only as the boat gathers speed: a glitch where this one shows
     // them one (what waited before the first waits again), the boat's once they outlast one;
-    // this one, going on from them younger than a glitch, holds what it places with theirs.
-    if (m_reachHeld.valid && !verdict.jump && (!verdict.repeat || verdict.restartFrom)) {
+    // this one, going on from them younger than a glitch, holds what it places with theirs. Not
+    // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells.
+    if (m_reachHeld.valid && !verdict.jump && !verdict.rest &&
+        (!verdict.repeat || verdict.restartFrom)) {
         if (verdict.glitchDropped)
             WaitAgainBeforeGlitch(*verdict.glitchDropped);
         else if (!verdict.reachHeldGoesOn)

@@ -3569,14 +3569,13 @@ TEST(FixTiming, AHeldFixLeftOnlyByGatheringSpeedAgainWhereTheFixBeforeItReachesT
     }
 }
 
-TEST(FixTiming, AHeldFixsPositionSentOnIsNoRestThere) {
+TEST(FixTiming, AHeldFixsPositionSentOnWithoutTimesConfirmsNothing) {
     // A fix a second without times, read on time with a depth line every 200 ms, the boat
     // slowing from 4 m/s east to a crawl; a fix lost at 3 s, and at 4 s a fix 16 m north-east
     // of the last: reached only as a boat gathers speed, held. Its position is sent on for
-    // three seconds, then the boat's own comes back. A boat that gathered speed to reach a
-    // fix arrives at speed: its position sent on is no rest there (a glitch sent on, or a
-    // stall), and holds nothing it places; the boat's own position, which the fix before it
-    // reaches, shows it a glitch.
+    // three seconds, then the boat's own comes back. A glitch's fixed position is sent on as a
+    // rest's is: sent on, the held fix is confirmed by nothing; the boat's own position, which
+    // the fix before it reaches, shows it a glitch.
     struct Line {
         int ms;
         double lat, lon;
@@ -3598,7 +3597,7 @@ TEST(FixTiming, AHeldFixsPositionSentOnIsNoRestThere) {
     EXPECT_TRUE(held.reachHeld);
     for (int ms = 5000; ms <= 7000; ms += 1000) {
         const live::FixVerdict v = take({ms, glitch.lat, glitch.lon});
-        EXPECT_FALSE(v.rest || v.reachConfirmed) << ms;
+        EXPECT_FALSE(v.reachConfirmed) << ms;
     }
     const live::FixVerdict atBack = take(back);
     EXPECT_FALSE(atBack.jump || atBack.repeat);
@@ -3625,5 +3624,176 @@ TEST(FixTiming, ASpeedKnownLongAgoIsKeptWithWhatTheBoatGatheredSinceItWasKnown) 
         const live::FixVerdict v = take(ms, 4.0 * (ms - 4000) / 1000.0);
         EXPECT_FALSE(v.jump || v.repeat) << ms;
         if (ms >= 7000) EXPECT_FALSE(v.reachHeld) << ms;
+    }
+}
+
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsARestIsAGlitchWhereTheFixBeforeItReachesTheNext) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north. The fix of 5 s is lost;
+    // at 6 s one lies 15 m east (reached only as a boat gathers speed), and that position is
+    // sent on up to 8 s: a rest, by the lines. At 9 s the fix lies `nextEastM` east. A
+    // glitch's fixed position sent on and a stall after a boat that gathered speed send the same
+    // lines up to there: the fix after them tells. Where the fix at 4 s reaches it at the speed
+    // known there, the boat went on as it went, and the fix at 6 s was a glitch; where only the
+    // boat that gathered speed east and kept it reaches it, the rest was a stall.
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped, stall;
+    };
+    const Case cases[] = {
+        {"a glitch's position sent on: the boat's own position after it", 0.0, true, false},
+        {"the boat gathered speed east and the receiver stalled", 37.5, false, true},
+    };
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double north, double eastM) {
+            return timing.Take(TimedFix(north, 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        for (int ms = 0; ms <= 4000; ms += 1000) {
+            const live::FixVerdict v = take(ms, lat(ms), 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict atSix = take(6000, lat(6000), 15.0);
+        EXPECT_TRUE(atSix.reachHeld);
+        bool rest = false;
+        for (int ms = 7000; ms <= 8000; ms += 1000) {
+            const live::FixVerdict v = take(ms, lat(6000), 15.0);
+            EXPECT_FALSE(v.jump || v.reachConfirmed || v.glitchDropped) << ms;
+            rest = rest || v.rest;
+        }
+        EXPECT_TRUE(rest);
+        // A flush at the rest, the link running: the depths read since lie at the rest, as any
+        // rest's do (the fix it rests at stays held for the next fix to tell).
+        EXPECT_EQ(timing.WaitingAtFlush(5000 + 8000 + 100, false), live::FixTiming::Waiting::Place);
+        const double north = c.stall ? lat(6000) + 9.0 / kMetresPerDegree : lat(9000);
+        const live::FixVerdict atNine = take(9000, north, c.nextEastM);
+        EXPECT_FALSE(atNine.jump || atNine.repeat);
+        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(atNine.stallEnded, c.stall);
+        if (c.dropped) {
+            // Taken from the fix at 4 s, over the five seconds since.
+            ASSERT_TRUE(atNine.glitchDropped);
+            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + 15.0 * lonPerMetre, 1e-9);
+            ASSERT_TRUE(atNine.velocity);
+            EXPECT_NEAR(atNine.velocity->north, 3.0, 0.3);
+            EXPECT_NEAR(atNine.velocity->east, 0.0, 0.3);
+            EXPECT_EQ(atNine.intervalMs, 5000);
+        }
+    }
+}
+
+TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLyingStill) {
+    // Ten fixes a second stamped to the whole second (one lost in every other), the boat at
+    // 4 m/s north. At 4 s the
+    // receiver puts the boat 18 m east and sends that position on through its second; from 5 s
+    // its fixes are the boat's again. Nothing tells a velocity (a second's fixes share a time),
+    // but the seconds tell the receiver's period: the track's last step over it, and over the
+    // longest time its stamps leave, bounds the boat's speed, and the boat's fixes lie nearer
+    // the track's way at every speed between than the glitch's position: they are the track's,
+    // and the glitch never starts it.
+    auto lat = [](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, double latitude, double eastM, int readMs) {
+        return timing.Take(TimedFix(latitude, 11.0 + eastM * lonPerMetre, 5000 + readMs),
+                           kNoon + ms / 1000 * 1000);
+    };
+    // A fix lost in every other second: no two seconds in a row hold as many.
+    auto lost = [](int ms) { return ms / 1000 % 2 == 1 && ms % 1000 == 500; };
+    for (int ms = 0; ms < 4000; ms += 100)
+        if (!lost(ms)) EXPECT_FALSE(take(ms, lat(ms), 0.0, ms).jump) << ms;
+    EXPECT_TRUE(take(4000, lat(4000), 18.0, 4000).jump);
+    for (int ms = 4100; ms < 5000; ms += 100)
+        EXPECT_TRUE(take(ms, lat(4000), 18.0, ms < 4600 ? ms : 5800 + ms / 100).repeat) << ms;
+    for (int ms = 5000; ms <= 11000; ms += 100) {
+        const live::FixVerdict v = take(ms, lat(ms), 0.0, ms < 6000 ? 5800 + ms / 100 : ms);
+        EXPECT_FALSE(v.jump || v.repeat) << ms;
+        EXPECT_FALSE(v.restartFrom) << ms;
+    }
+}
+
+TEST(FixTiming, AFixTheSpeedReachesOnlyOffTheWayTheBoatKeptIsHeldUntilTheNextFixTells) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north. The fix of 3 s is lost;
+    // at 4 s one lies `northM` from the fix at 2 s: within what the boat's speed takes it in
+    // the two seconds, either way. Behind it, the boat kept its speed only by turning back or
+    // slowing and gathering again: a glitch lies as near, and the next fix tells.
+    struct Case {
+        const char* what;
+        double northM;
+        bool held;
+    };
+    const Case cases[] = {
+        {"on the way the boat kept", 6.0, false},
+        {"behind, within what the speed takes it ahead", -5.0, true},
+    };
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double north) {
+            return timing.Take(TimedFix(lat(north), 11.0, 5000 + ms + 40), kNoon + ms + 200);
+        };
+        for (int ms = 0; ms <= 2000; ms += 1000)
+            EXPECT_FALSE(take(ms, 3.0 * ms / 1000.0).jump) << ms;
+        const live::FixVerdict atFour = take(4000, 6.0 + c.northM);
+        EXPECT_FALSE(atFour.jump);
+        EXPECT_EQ(atFour.reachHeld, c.held);
+        // The boat's own fix at 5 s: from a glitch 5 m behind, no boat gets there in a second.
+        const live::FixVerdict atFive = take(5000, 15.0);
+        EXPECT_FALSE(atFive.jump || atFive.repeat);
+        EXPECT_EQ(atFive.glitchDropped.has_value(), c.held);
+        EXPECT_EQ(atFive.reachConfirmed, false);
+        if (c.held) {
+            ASSERT_TRUE(atFive.velocity);
+            EXPECT_NEAR(atFive.velocity->north, 3.0, 0.3);
+            EXPECT_EQ(atFive.intervalMs, 3000);
+        }
+    }
+}
+
+TEST(FixTiming, AStallsEndReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixTells) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north up to 2 s; its position is
+    // sent on up to 6 s (a rest, by the lines). At 7 s a fix lies 30 m east: a move no boat makes
+    // from rest, which the track before the rest reaches only as the boat gathers speed: a stall
+    // ended there, or a glitch came off the rest. At 8 s the fix lies `nextEastM` east, a metre
+    // further north: back at the rest, the fix at 7 s was a glitch; on from it, the boat's.
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a glitch off a rest", 0.0, true},
+        {"a stall: the boat goes on from its end", 33.0, false},
+    };
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double north, double eastM) {
+            return timing.Take(TimedFix(lat(north), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        bool rest = false;
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 3.0 * std::min(ms, 2000) / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump) << ms;
+            rest = rest || v.rest;
+        }
+        ASSERT_TRUE(rest);
+        const live::FixVerdict atSeven = take(7000, 6.0, 30.0);
+        EXPECT_FALSE(atSeven.jump || atSeven.repeat);
+        EXPECT_TRUE(atSeven.stallEnded);
+        EXPECT_TRUE(atSeven.reachHeld);
+        const live::FixVerdict atEight = take(8000, 7.0, c.nextEastM);
+        EXPECT_FALSE(atEight.jump || atEight.repeat);
+        EXPECT_EQ(atEight.glitchDropped.has_value(), c.dropped);
+        // Going on from it, held on with it until the fixes outlast a glitch.
+        EXPECT_EQ(atEight.reachHeld, !c.dropped);
     }
 }

@@ -2696,7 +2696,27 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix a second, the link's first fix spoiled: the track
                       // starts at the boat's run, and the way from that run's first fix keeps
                       // a glitch 21 m off moving with the boat from the track.
-                      940u),
+                      940u,
+                      // Whole seconds, a fixed glitch within what a boat gathering speed
+                      // reaches, sent on as a rest: the boat's own fix after it, which the fix
+                      // before the glitch reaches at the speed known there, drops it.
+                      1819u, 301u,
+                      // Whole seconds, ten fixes a second and none timed: a fixed glitch's one
+                      // fix sent on through its second, the boat's fixes after it nearer the
+                      // track's way at every speed its last step leaves.
+                      9815u,
+                      // Tenths, one fix a second: a fixed glitch a few metres behind the boat,
+                      // within what its speed takes it but off its way, sent on as a rest.
+                      1835u,
+                      // A fixed glitch off a rest, taken as a stall's end: held until the boat's
+                      // fix after it shows it a glitch.
+                      2472u, 1073u,
+                      // No times: a stall at a fix reached only as the boat gathers speed, its
+                      // end past the gap rule: the fix stands, its depths stored.
+                      4145u,
+                      // Whole seconds, the speed over ground: the boat stops as a stall ends and
+                      // lies at its end up to the last save: the rest's depths lie there.
+                      16759u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2803,6 +2823,14 @@ INSTANTIATE_TEST_SUITE_P(
         case 4654u: return std::string("FineStampsEvery2sAGlitchOffTheFirstFixSentOnceConfirmsNothing");
         case 14497u: return std::string("FineStampsAFixedGlitchRightAfterAStartAfterASilence");
         case 940u: return std::string("NoTimesOneHertzAMovingGlitchAfterARestartAtTheBoatsRun");
+        case 1819u: return std::string("WholeSecondsTwoHertzAFixedGlitchSentOnAsARest");
+        case 301u: return std::string("WholeSecondsFourHertzAFixedGlitchSentOnAsARest");
+        case 9815u: return std::string("WholeSecondsTenHertzAFixedGlitchsOneFixSentOnThroughItsSecond");
+        case 1835u: return std::string("FineStampsOneHertzAFixedGlitchBehindTheBoatSentOnAsARest");
+        case 2472u: return std::string("FineStampsFiveHertzAFixedGlitchOffARestTakenAsAStallsEnd");
+        case 1073u: return std::string("WholeSecondsFiveHertzAFixedGlitchOffARestTakenAsAStallsEnd");
+        case 4145u: return std::string("NoTimesAStallAtAFixReachedOnlyGatheringSpeedEndingPastTheGapRule");
+        case 16759u: return std::string("WholeSecondsASaveAtARestAtAHeldStallsEnd");
         default: break;
         }
         switch (param & ~kNarrowLink) {
