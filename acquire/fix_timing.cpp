@@ -1788,8 +1788,10 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     const bool prevAtRest =
         m_track.haveVelocity && m_track.velocitySpanMs == 0 && VelocityGivenAt(prev);
     // A move no boat makes from a rest: the rest was a stall, if the track before it reaches
-    // this fix.
-    if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur)) {
+    // this fix. Not a fix going on with a run refused since the rest: the track before it did
+    // not take that run's first fix, and a boat's way never leaves its reach as the reach
+    // grows, so the run is a glitch's (begun while the boat lay there), this fix its next.
+    if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur) && HeldRunGoingOnTo(cur) < 0) {
         if (std::optional<FixVerdict> ended = EndStall(fix, cur, afterLoss)) return *ended;
     }
     const FixTiming beforeThis = *this;

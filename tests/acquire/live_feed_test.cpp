@@ -2608,7 +2608,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lone glitch fix right after a silence shorter than the gap rule,
                       // within what a boat gathering speed reaches: the next fix shows it, and
                       // the depths before it lie on the boat's way.
-                      2315u, 3280u, 3606u),
+                      2315u, 3280u, 3606u,
+                      // Fine stamps, a fix a second: a glitch 45 m off moving with the boat,
+                      // begun while the boat lay still; its next fixes, which the track before
+                      // the rest reaches as the reach grows, end no stall.
+                      5390u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2702,6 +2706,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 2315u: return std::string("WholeSecondsALoneGlitchFixRightAfterAShortSilence");
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
+        case 5390u: return std::string("FineStampsAGlitchMovingWithTheBoatBegunAtARest");
         default: break;
         }
         switch (param & ~kNarrowLink) {
