@@ -670,14 +670,15 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
            (!step || metres <= SpeedBound{*step, 0, 0.0}.ReachMetres(seconds));
 }
 
-int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spentByOwnSpeed) const {
+int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spentByOwnSpeed,
+                                bool spentToo) const {
     // The latest fix of each run refused since the last new fix, the latest run first: a chance
     // jump refused among a run's fixes is a run of its own, and hides no run. Spent runs too
     // while the boat was under way at the last new fix: its position sent again was a re-stamp.
     auto sameFix = [](const Seen& a, const Seen& b) {
         return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
     };
-    const int lowest = UnderWayAtLastFix() ? 0 : m_held.refusedSpent;
+    const int lowest = spentToo || UnderWayAtLastFix() ? 0 : m_held.refusedSpent;
     for (int k = m_held.refusedCount - 1; k >= lowest; --k) {
         if (m_held.refused[k].repeat) continue;
         if (k < m_held.refusedSpent && spentByOwnSpeed && !HeldRunSpeed(k)) continue;
@@ -1790,8 +1791,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // A move no boat makes from a rest: the rest was a stall, if the track before it reaches
     // this fix. Not a fix going on with a run refused since the rest: the track before it did
     // not take that run's first fix, and a boat's way never leaves its reach as the reach
-    // grows, so the run is a glitch's (begun while the boat lay there), this fix its next.
-    if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur) && HeldRunGoingOnTo(cur) < 0) {
+    // grows, so the run is a glitch's (begun while the boat lay there), this fix its next;
+    // spent by the rest's position sent again or not (a multiplexer's beat between the
+    // glitch's fixes re-stamps it).
+    if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur) &&
+        HeldRunGoingOnTo(cur, nullptr, false, true) < 0) {
         if (std::optional<FixVerdict> ended = EndStall(fix, cur, afterLoss)) return *ended;
     }
     const FixTiming beforeThis = *this;

@@ -391,8 +391,9 @@ private:
     //! a re-stamp (a multiplexer's beat between the receiver's fixes), the receiver is not at
     //! both. `spentByOwnSpeed`: a spent run only where it moves at a speed of its own
     //! (HeldRunSpeed), as its fixes show; it still agrees with nothing (starts no track).
+    //! `spentToo`: every run, spent or not (whose run a fix is, not whether it agrees).
     int HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed = nullptr,
-                         bool spentByOwnSpeed = false) const;
+                         bool spentByOwnSpeed = false, bool spentToo = false) const;
     //! `cur`, just taken as a repeat, is the last new fix's position sent on and kept the
     //! receiver there (FixTiming::Track::alive, no stall's line, no refused position), and no run
     //! refused since is held that may yet start the track elsewhere.

@@ -3124,25 +3124,31 @@ TEST(FixTiming, AGlitchBegunAtARestGoesOnAsItsRunThoughTheTrackBeforeTheRestReac
     // 40 m east of the boat, moving with it; the boat moves off at 8 s gathering 2 m/s2. The
     // track before the rest does not reach the glitch's first fix: a jump. Its reach grows as a
     // boat gathering speed goes, and takes in the glitch's next fixes, but a boat's way never
-    // leaves that reach: a fix going on with a run it did not reach is the run's, no stall's end.
-    live::FixTiming timing;
-    auto north = [](int ms) {
-        const double s = std::max(ms - 8000, 0) / 1000.0;
-        return std::min(ms, 4000) / 1000.0 + s * s;
-    };
-    auto take = [&](int ms, double eastMetres) {
-        const double lat = 57.0 + north(ms) / kMetresPerDegree;
-        const double lon = 11.0 + eastMetres / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
-        return timing.Take(TimedFix(lat, lon, 5000 + ms), kNoon + ms + 100);
-    };
-    for (int ms = 0; ms <= 7000; ms += 1000) take(ms, 0.0);
-    for (int ms = 8000; ms <= 11000; ms += 1000) {
-        const live::FixVerdict glitch = take(ms, 40.0);
-        EXPECT_TRUE(glitch.jump) << ms;
-        EXPECT_FALSE(glitch.stallEnded) << ms;
+    // leaves that reach: a fix going on with a run it did not reach is the run's, no stall's end;
+    // so too where a multiplexer re-stamps the rest's position between the glitch's fixes.
+    for (const bool restamps : {false, true}) {
+        SCOPED_TRACE(restamps ? "the rest's position re-stamped between" : "the receiver alone");
+        live::FixTiming timing;
+        auto north = [](int ms) {
+            const double s = std::max(ms - 8000, 0) / 1000.0;
+            return std::min(ms, 4000) / 1000.0 + s * s;
+        };
+        auto take = [&](int ms, int positionMs, double eastMetres) {
+            const double lat = 57.0 + north(positionMs) / kMetresPerDegree;
+            const double lon =
+                11.0 + eastMetres / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+            return timing.Take(TimedFix(lat, lon, 5000 + ms), kNoon + ms + 100);
+        };
+        for (int ms = 0; ms <= 7000; ms += 1000) take(ms, ms, 0.0);
+        for (int ms = 8000; ms <= 11000; ms += 1000) {
+            const live::FixVerdict glitch = take(ms, ms, 40.0);
+            EXPECT_TRUE(glitch.jump) << ms;
+            EXPECT_FALSE(glitch.stallEnded) << ms;
+            if (restamps) EXPECT_TRUE(take(ms + 500, 7000, 0.0).repeat) << ms;
+        }
+        // The receiver back on the boat: the rest's end, the boat moved off from it.
+        const live::FixVerdict back = take(12000, 12000, 0.0);
+        EXPECT_FALSE(back.jump || back.repeat || back.stallEnded);
+        EXPECT_TRUE(back.restEnded.has_value());
     }
-    // The receiver back on the boat: the rest's end, the boat moved off from it.
-    const live::FixVerdict back = take(12000, 0.0);
-    EXPECT_FALSE(back.jump || back.repeat || back.stallEnded);
-    EXPECT_TRUE(back.restEnded.has_value());
 }

@@ -2611,8 +2611,9 @@ INSTANTIATE_TEST_SUITE_P(
                       2315u, 3280u, 3606u,
                       // Fine stamps, a fix a second: a glitch 45 m off moving with the boat,
                       // begun while the boat lay still; its next fixes, which the track before
-                      // the rest reaches as the reach grows, end no stall.
-                      5390u),
+                      // the rest reaches as the reach grows, end no stall; so too with a
+                      // multiplexer re-stamping the rest's position between the glitch's fixes.
+                      5390u, 11507u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2707,6 +2708,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         case 5390u: return std::string("FineStampsAGlitchMovingWithTheBoatBegunAtARest");
+        case 11507u: return std::string("MultiplexerAGlitchBegunAtARestItsPositionReStampedBetween");
         default: break;
         }
         switch (param & ~kNarrowLink) {
