@@ -2613,7 +2613,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // begun while the boat lay still; its next fixes, which the track before
                       // the rest reaches as the reach grows, end no stall; so too with a
                       // multiplexer re-stamping the rest's position between the glitch's fixes.
-                      5390u, 11507u),
+                      5390u, 11507u,
+                      // No times, a fix every 2 s, bursts: a glitch 44 m off moving with the
+                      // boat, its run without a speed of its own; the receiver back, read late,
+                      // lies nearer the track's way at the speed over ground.
+                      7005u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2709,6 +2713,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         case 5390u: return std::string("FineStampsAGlitchMovingWithTheBoatBegunAtARest");
         case 11507u: return std::string("MultiplexerAGlitchBegunAtARestItsPositionReStampedBetween");
+        case 7005u: return std::string("NoTimesAGlitchMovingWithTheBoatTheReceiverBackNearerTheTrack");
         default: break;
         }
         switch (param & ~kNarrowLink) {
