@@ -2345,7 +2345,10 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     NoteReadOffset(cur, verdict.longGap || timeWentBack);
     m_track.startOpen = verdict.longGap;
     m_track.beforeSilence.reset();
-    if (verdict.longGap && !resumed && silenceReached == Told::Yes) {
+    // The last fix's position again after the silence lies where the track before it left the
+    // boat: that track reaches it, and holds a run off it that it does not reach (a glitch
+    // begun in the silence, a multiplexer re-stamping what it had between its fixes).
+    if (verdict.longGap && (resumed || silenceReached == Told::Yes)) {
         auto before = std::make_shared<FixTiming>(beforeThis);
         before->m_track.beforeSilence.reset();
         m_track.beforeSilence = std::move(before);

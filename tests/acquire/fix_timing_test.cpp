@@ -3178,3 +3178,26 @@ TEST(FixTiming, WithoutTimesAFixBothTheTrackAndARunWithoutASpeedOfItsOwnReachGoe
     EXPECT_FALSE(back.jump || back.repeat);
     EXPECT_FALSE(back.restartFrom.has_value());
 }
+
+TEST(FixTiming, AGlitchRunOffTheLastPositionAgainAfterASilenceIsHeldWhereTheTrackBeforeItDoesNotReach) {
+    // Five fixes a second stamped to the hundredth, the boat at 2 m/s north up to 3 s; a silence
+    // of 7 s; then a multiplexer re-stamps the last position it had (the track starts there
+    // again, the boat lying there as far as the receiver tells), and the receiver's own fixes
+    // are 150 m east of the boat, moving with it, for a second and a half. The track before the
+    // silence reaches the re-stamped start, not that run: the run is held as off a confirmed
+    // track until it outlasts a glitch, its fixes none of the track's.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, int positionMs, double east) {
+        return timing.Take(TimedFix(57.0 + 2.0 * positionMs / 1000.0 / kMetresPerDegree,
+                                    11.0 + east / eastDegree, 5000 + ms),
+                           kNoon + ms + 10);
+    };
+    for (int ms = 0; ms <= 3000; ms += 200) EXPECT_FALSE(take(ms, ms, 0.0).jump) << ms;
+    EXPECT_TRUE(take(10000, 3000, 0.0).longGap);
+    for (int ms = 10200; ms <= 11600; ms += 200) {
+        const live::FixVerdict glitch = take(ms, ms, 150.0);
+        EXPECT_TRUE(glitch.jump) << ms;
+        EXPECT_FALSE(glitch.restartFrom.has_value()) << ms;
+    }
+}

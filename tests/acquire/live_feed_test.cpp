@@ -2617,7 +2617,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix every 2 s, bursts: a glitch 44 m off moving with the
                       // boat, its run without a speed of its own; the receiver back, read late,
                       // lies nearer the track's way at the speed over ground.
-                      7005u),
+                      7005u,
+                      // A multiplexer over a 5 Hz receiver, whole seconds: after a silence it
+                      // re-stamps the last position, and a glitch 169 m off moving with the boat
+                      // follows; the track before the silence reaches the one, not the other.
+                      13789u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2714,6 +2718,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 5390u: return std::string("FineStampsAGlitchMovingWithTheBoatBegunAtARest");
         case 11507u: return std::string("MultiplexerAGlitchBegunAtARestItsPositionReStampedBetween");
         case 7005u: return std::string("NoTimesAGlitchMovingWithTheBoatTheReceiverBackNearerTheTrack");
+        case 13789u: return std::string("MultiplexerWholeSecondsAGlitchOffTheLastPositionAgainAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
