@@ -692,14 +692,15 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
            (!step || metres <= SpeedBound{*step, 0, 0.0}.ReachMetres(seconds));
 }
 
-int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spentByOwnSpeed) const {
+int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spentByOwnSpeed,
+                                bool spentToo) const {
     // The latest fix of each run refused since the last new fix, the latest run first: a chance
     // jump refused among a run's fixes is a run of its own, and hides no run. Spent runs too
     // while the boat was under way at the last new fix: its position sent again was a re-stamp.
     auto sameFix = [](const Seen& a, const Seen& b) {
         return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
     };
-    const int lowest = UnderWayAtLastFix() ? 0 : m_held.refusedSpent;
+    const int lowest = spentToo || UnderWayAtLastFix() ? 0 : m_held.refusedSpent;
     for (int k = m_held.refusedCount - 1; k >= lowest; --k) {
         if (m_held.refused[k].repeat) continue;
         if (k < m_held.refusedSpent && spentByOwnSpeed && !HeldRunSpeed(k)) continue;
@@ -745,18 +746,15 @@ std::optional<double> FixTiming::TrackSpeedKnown(const Seen& to) const {
 }
 
 bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
-    // A run of one fix with no speed of its own is reached with the track's speed: that tells
-    // nothing of the run. The boat keeps its speed (gathering only bounds how far it may go),
-    // and a receiver scatters its fixes about the boat's way: a fix the track reaches too goes
-    // on with the one whose way at that speed it lies nearer. So too a run of one fix lying
-    // still (its position sent on), its way its position: a boat coming by a glitch's fixed
-    // position reaches it from both.
+    // A run with no speed of its own (one fix, or fixes without times to tell one) is reached
+    // with the track's speed, or only as a boat gathers speed: that tells nothing of the run.
+    // The boat keeps its speed (gathering only bounds how far it may go), and a receiver
+    // scatters its fixes about the boat's way: a fix the track reaches too goes on with the one
+    // whose way at that speed it lies nearer. So too a run lying still (its position sent on),
+    // its way its position: a boat coming by a glitch's fixed position reaches it from both.
     const Refused& r = m_held.refused[k];
-    const bool oneFix = r.run.tick == r.fix.tick && r.run.utcMs == r.fix.utcMs &&
-                        r.run.lat == r.fix.lat && r.run.lon == r.fix.lon;
     const std::optional<double> runSpeed = HeldRunSpeed(k);
-    if (!oneFix || (runSpeed && *runSpeed > 0.0) || !TrackReaches(m_track.previous, cur))
-        return false;
+    if ((runSpeed && *runSpeed > 0.0) || !TrackReaches(m_track.previous, cur)) return false;
     auto metres = [&](const Seen& from) {
         return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(cur.lat, cur.lon));
     };
@@ -1920,8 +1918,13 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     const bool prevAtRest =
         m_track.haveVelocity && m_track.velocitySpanMs == 0 && VelocityGivenAt(prev);
     // A move no boat makes from a rest: the rest was a stall, if the track before it reaches
-    // this fix.
-    if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur)) {
+    // this fix. Not a fix going on with a run refused since the rest: the track before it did
+    // not take that run's first fix, and a boat's way never leaves its reach as the reach
+    // grows, so the run is a glitch's (begun while the boat lay there), this fix its next;
+    // spent by the rest's position sent again or not (a multiplexer's beat between the
+    // glitch's fixes re-stamps it).
+    if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur) &&
+        HeldRunGoingOnTo(cur, nullptr, false, true) < 0) {
         if (std::optional<FixVerdict> ended = EndStall(fix, cur, afterLoss)) return *ended;
     }
     const FixTiming beforeThis = *this;
@@ -2504,7 +2507,10 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     NoteReadOffset(cur, verdict.longGap || timeWentBack);
     m_track.startOpen = verdict.longGap;
     m_track.beforeSilence.reset();
-    if (verdict.longGap && !resumed && silenceReached == Told::Yes) {
+    // The last fix's position again after the silence lies where the track before it left the
+    // boat: that track reaches it, and holds a run off it that it does not reach (a glitch
+    // begun in the silence, a multiplexer re-stamping what it had between its fixes).
+    if (verdict.longGap && (resumed || silenceReached == Told::Yes)) {
         auto before = std::make_shared<FixTiming>(beforeThis);
         before->m_track.beforeSilence.reset();
         m_track.beforeSilence = std::move(before);

@@ -3797,3 +3797,87 @@ TEST(FixTiming, AStallsEndReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixT
         EXPECT_EQ(atEight.reachHeld, !c.dropped);
     }
 }
+
+TEST(FixTiming, AGlitchBegunAtARestGoesOnAsItsRunThoughTheTrackBeforeTheRestReachesItLater) {
+    // One fix a second stamped to the tenth, the boat at 1 m/s north up to 4 s, then lying
+    // still, the receiver sending that position on (a rest). From 8 s to 11 s the receiver is
+    // 40 m east of the boat, moving with it; the boat moves off at 8 s gathering 2 m/s2. The
+    // track before the rest does not reach the glitch's first fix: a jump. Its reach grows as a
+    // boat gathering speed goes, and takes in the glitch's next fixes, but a boat's way never
+    // leaves that reach: a fix going on with a run it did not reach is the run's, no stall's end;
+    // so too where a multiplexer re-stamps the rest's position between the glitch's fixes.
+    for (const bool restamps : {false, true}) {
+        SCOPED_TRACE(restamps ? "the rest's position re-stamped between" : "the receiver alone");
+        live::FixTiming timing;
+        auto north = [](int ms) {
+            const double s = std::max(ms - 8000, 0) / 1000.0;
+            return std::min(ms, 4000) / 1000.0 + s * s;
+        };
+        auto take = [&](int ms, int positionMs, double eastMetres) {
+            const double lat = 57.0 + north(positionMs) / kMetresPerDegree;
+            const double lon =
+                11.0 + eastMetres / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+            return timing.Take(TimedFix(lat, lon, 5000 + ms), kNoon + ms + 100);
+        };
+        for (int ms = 0; ms <= 7000; ms += 1000) take(ms, ms, 0.0);
+        for (int ms = 8000; ms <= 11000; ms += 1000) {
+            const live::FixVerdict glitch = take(ms, ms, 40.0);
+            EXPECT_TRUE(glitch.jump) << ms;
+            EXPECT_FALSE(glitch.stallEnded) << ms;
+            if (restamps) {
+                EXPECT_TRUE(take(ms + 500, 7000, 0.0).repeat) << ms;
+            }
+        }
+        // The receiver back on the boat: the rest's end, the boat moved off from it.
+        const live::FixVerdict back = take(12000, 12000, 0.0);
+        EXPECT_FALSE(back.jump || back.repeat || back.stallEnded);
+        EXPECT_TRUE(back.restEnded.has_value());
+    }
+}
+
+TEST(FixTiming, WithoutTimesAFixBothTheTrackAndARunWithoutASpeedOfItsOwnReachGoesOnWithTheNearerWay) {
+    // A fix every 2 s without times, the boat at 4 m/s north, the receiver's speed over ground
+    // beside each fix. From 10 s the receiver is 40 m east of the boat, moving with it, for two
+    // fixes; then a fix is lost and the receiver, back on the boat, is read 3.3 s after the
+    // glitch's last. Without times the run has no speed of its own and reaches that fix only as
+    // a boat gathers speed over all the time its reads leave; the track reaches it at the speed
+    // the receiver sends. As for a run of one fix: the boat keeps its speed, and the fix goes
+    // on from the one whose way at that speed it lies nearer, the track's.
+    live::FixTiming timing;
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto take = [&](int ms, int readMs, double east) {
+        timing.NoteGroundSpeed(4.0, 0.0, static_cast<uint32_t>(5000 + readMs), -1);
+        return timing.Take(TimedFix(57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree,
+                                    11.0 + east / eastDegree, 5000 + readMs),
+                           -1);
+    };
+    for (int ms = 0; ms <= 8000; ms += 2000) EXPECT_FALSE(take(ms, ms, 0.0).jump) << ms;
+    EXPECT_TRUE(take(10000, 10000, 40.0).jump);
+    EXPECT_TRUE(take(12000, 12000, 40.0).jump);
+    const live::FixVerdict back = take(15300, 15300, 0.0);
+    EXPECT_FALSE(back.jump || back.repeat);
+    EXPECT_FALSE(back.restartFrom.has_value());
+}
+
+TEST(FixTiming, AGlitchRunOffTheLastPositionAgainAfterASilenceIsHeldWhereTheTrackBeforeItDoesNotReach) {
+    // Five fixes a second stamped to the hundredth, the boat at 2 m/s north up to 3 s; a silence
+    // of 7 s; then a multiplexer re-stamps the last position it had (the track starts there
+    // again, the boat lying there as far as the receiver tells), and the receiver's own fixes
+    // are 150 m east of the boat, moving with it, for a second and a half. The track before the
+    // silence reaches the re-stamped start, not that run: the run is held as off a confirmed
+    // track until it outlasts a glitch, its fixes none of the track's.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, int positionMs, double east) {
+        return timing.Take(TimedFix(57.0 + 2.0 * positionMs / 1000.0 / kMetresPerDegree,
+                                    11.0 + east / eastDegree, 5000 + ms),
+                           kNoon + ms + 10);
+    };
+    for (int ms = 0; ms <= 3000; ms += 200) EXPECT_FALSE(take(ms, ms, 0.0).jump) << ms;
+    EXPECT_TRUE(take(10000, 3000, 0.0).longGap);
+    for (int ms = 10200; ms <= 11600; ms += 200) {
+        const live::FixVerdict glitch = take(ms, ms, 150.0);
+        EXPECT_TRUE(glitch.jump) << ms;
+        EXPECT_FALSE(glitch.restartFrom.has_value()) << ms;
+    }
+}

@@ -2716,7 +2716,20 @@ INSTANTIATE_TEST_SUITE_P(
                       4145u,
                       // Whole seconds, the speed over ground: the boat stops as a stall ends and
                       // lies at its end up to the last save: the rest's depths lie there.
-                      16759u),
+                      16759u,
+                      // Fine stamps, a fix a second: a glitch 45 m off moving with the boat,
+                      // begun while the boat lay still; its next fixes, which the track before
+                      // the rest reaches as the reach grows, end no stall; so too with a
+                      // multiplexer re-stamping the rest's position between the glitch's fixes.
+                      5390u, 11507u,
+                      // No times, a fix every 2 s, bursts: a glitch 44 m off moving with the
+                      // boat, its run without a speed of its own; the receiver back, read late,
+                      // lies nearer the track's way at the speed over ground.
+                      7005u,
+                      // A multiplexer over a 5 Hz receiver, whole seconds: after a silence it
+                      // re-stamps the last position, and a glitch 169 m off moving with the boat
+                      // follows; the track before the silence reaches the one, not the other.
+                      13789u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2831,6 +2844,10 @@ INSTANTIATE_TEST_SUITE_P(
         case 1073u: return std::string("WholeSecondsFiveHertzAFixedGlitchOffARestTakenAsAStallsEnd");
         case 4145u: return std::string("NoTimesAStallAtAFixReachedOnlyGatheringSpeedEndingPastTheGapRule");
         case 16759u: return std::string("WholeSecondsASaveAtARestAtAHeldStallsEnd");
+        case 5390u: return std::string("FineStampsAGlitchMovingWithTheBoatBegunAtARest");
+        case 11507u: return std::string("MultiplexerAGlitchBegunAtARestItsPositionReStampedBetween");
+        case 7005u: return std::string("NoTimesAGlitchMovingWithTheBoatTheReceiverBackNearerTheTrack");
+        case 13789u: return std::string("MultiplexerWholeSecondsAGlitchOffTheLastPositionAgainAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
