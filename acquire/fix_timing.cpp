@@ -746,15 +746,18 @@ std::optional<double> FixTiming::TrackSpeedKnown(const Seen& to) const {
 }
 
 bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
-    // A run with no speed of its own (one fix, or fixes without times to tell one) is reached
-    // with the track's speed, or only as a boat gathers speed: that tells nothing of the run.
-    // The boat keeps its speed (gathering only bounds how far it may go), and a receiver
-    // scatters its fixes about the boat's way: a fix the track reaches too goes on with the one
-    // whose way at that speed it lies nearer. So too a run lying still (its position sent on),
-    // its way its position: a boat coming by a glitch's fixed position reaches it from both.
+    // A run of one fix with no speed of its own is reached with the track's speed: that tells
+    // nothing of the run. The boat keeps its speed (gathering only bounds how far it may go),
+    // and a receiver scatters its fixes about the boat's way: a fix the track reaches too goes
+    // on with the one whose way at that speed it lies nearer. So too a run of one fix lying
+    // still (its position sent on), its way its position: a boat coming by a glitch's fixed
+    // position reaches it from both.
     const Refused& r = m_held.refused[k];
+    const bool oneFix = r.run.tick == r.fix.tick && r.run.utcMs == r.fix.utcMs &&
+                        r.run.lat == r.fix.lat && r.run.lon == r.fix.lon;
     const std::optional<double> runSpeed = HeldRunSpeed(k);
-    if ((runSpeed && *runSpeed > 0.0) || !TrackReaches(m_track.previous, cur)) return false;
+    if (!oneFix || (runSpeed && *runSpeed > 0.0) || !TrackReaches(m_track.previous, cur))
+        return false;
     auto metres = [&](const Seen& from) {
         return FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(cur.lat, cur.lon));
     };

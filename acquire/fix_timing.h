@@ -415,10 +415,10 @@ private:
     //! recent there, else the receiver's speed over ground recent at `to` or read beside that
     //! fix; none where nothing tells it.
     std::optional<double> TrackSpeedKnown(const Seen& to) const;
-    //! `cur` goes on with the held run of refused fix `k`, a run with no speed of its own (one
-    //! fix, or fixes without times) or lying still, and the track reaches it too: at the boat's
-    //! known speed (TrackSpeedKnown) it lies nearer the track's way than the run's (its
-    //! position, where it lies still): the receiver is back, the run a glitch.
+    //! `cur` goes on with the held run of refused fix `k`, a run of one fix with no speed of its
+    //! own or lying still, and the track reaches it too: at the boat's known speed
+    //! (TrackSpeedKnown) it lies nearer the track's way than the run's (its position, where it
+    //! lies still): the receiver is back, the one fix a glitch.
     //! Where the track's speed is not known otherwise, it is known only within bounds: `cur`
     //! lies nearer the track's way at every speed its last step over its stamps leaves (without
     //! times, its even steps).

@@ -3824,39 +3824,13 @@ TEST(FixTiming, AGlitchBegunAtARestGoesOnAsItsRunThoughTheTrackBeforeTheRestReac
             const live::FixVerdict glitch = take(ms, ms, 40.0);
             EXPECT_TRUE(glitch.jump) << ms;
             EXPECT_FALSE(glitch.stallEnded) << ms;
-            if (restamps) {
-                EXPECT_TRUE(take(ms + 500, 7000, 0.0).repeat) << ms;
-            }
+            if (restamps) EXPECT_TRUE(take(ms + 500, 7000, 0.0).repeat) << ms;
         }
         // The receiver back on the boat: the rest's end, the boat moved off from it.
         const live::FixVerdict back = take(12000, 12000, 0.0);
         EXPECT_FALSE(back.jump || back.repeat || back.stallEnded);
         EXPECT_TRUE(back.restEnded.has_value());
     }
-}
-
-TEST(FixTiming, WithoutTimesAFixBothTheTrackAndARunWithoutASpeedOfItsOwnReachGoesOnWithTheNearerWay) {
-    // A fix every 2 s without times, the boat at 4 m/s north, the receiver's speed over ground
-    // beside each fix. From 10 s the receiver is 40 m east of the boat, moving with it, for two
-    // fixes; then a fix is lost and the receiver, back on the boat, is read 3.3 s after the
-    // glitch's last. Without times the run has no speed of its own and reaches that fix only as
-    // a boat gathers speed over all the time its reads leave; the track reaches it at the speed
-    // the receiver sends. As for a run of one fix: the boat keeps its speed, and the fix goes
-    // on from the one whose way at that speed it lies nearer, the track's.
-    live::FixTiming timing;
-    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
-    auto take = [&](int ms, int readMs, double east) {
-        timing.NoteGroundSpeed(4.0, 0.0, static_cast<uint32_t>(5000 + readMs), -1);
-        return timing.Take(TimedFix(57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree,
-                                    11.0 + east / eastDegree, 5000 + readMs),
-                           -1);
-    };
-    for (int ms = 0; ms <= 8000; ms += 2000) EXPECT_FALSE(take(ms, ms, 0.0).jump) << ms;
-    EXPECT_TRUE(take(10000, 10000, 40.0).jump);
-    EXPECT_TRUE(take(12000, 12000, 40.0).jump);
-    const live::FixVerdict back = take(15300, 15300, 0.0);
-    EXPECT_FALSE(back.jump || back.repeat);
-    EXPECT_FALSE(back.restartFrom.has_value());
 }
 
 TEST(FixTiming, AGlitchRunOffTheLastPositionAgainAfterASilenceIsHeldWhereTheTrackBeforeItDoesNotReach) {

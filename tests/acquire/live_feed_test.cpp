@@ -2722,10 +2722,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // the rest reaches as the reach grows, end no stall; so too with a
                       // multiplexer re-stamping the rest's position between the glitch's fixes.
                       5390u, 11507u,
-                      // No times, a fix every 2 s, bursts: a glitch 44 m off moving with the
-                      // boat, its run without a speed of its own; the receiver back, read late,
-                      // lies nearer the track's way at the speed over ground.
-                      7005u,
                       // A multiplexer over a 5 Hz receiver, whole seconds: after a silence it
                       // re-stamps the last position, and a glitch 169 m off moving with the boat
                       // follows; the track before the silence reaches the one, not the other.
@@ -2846,7 +2842,6 @@ INSTANTIATE_TEST_SUITE_P(
         case 16759u: return std::string("WholeSecondsASaveAtARestAtAHeldStallsEnd");
         case 5390u: return std::string("FineStampsAGlitchMovingWithTheBoatBegunAtARest");
         case 11507u: return std::string("MultiplexerAGlitchBegunAtARestItsPositionReStampedBetween");
-        case 7005u: return std::string("NoTimesAGlitchMovingWithTheBoatTheReceiverBackNearerTheTrack");
         case 13789u: return std::string("MultiplexerWholeSecondsAGlitchOffTheLastPositionAgainAfterASilence");
         default: break;
         }
