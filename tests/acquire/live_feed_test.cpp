@@ -815,22 +815,26 @@ TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
 // at the mean: the depth lies where the boat was, not past where it stopped.
 TEST_F(LiveFeedTest, AFlushPlacesTheDepthsAtTheSpeedOverGroundSentBesideTheLastFix) {
     view->m_genSet.m_latency = 0;
-    // 4 m/s north at the first fix, slowing at 1.5 m/s² from it: 1 m/s at the second, at rest
-    // 2.67 s on.
+    // 4 m/s north from the link's first fix (its track outlasting a glitch), slowing at
+    // 1.5 m/s² from the fix at 6 s: 1 m/s at the next, at rest 2.67 s on.
     constexpr double kFromMps = 4.0, kSlowingMps2 = 1.5;
-    auto speed = [&](double ms) { return std::max(kFromMps - kSlowingMps2 * ms / 1000.0, 0.0); };
-    auto north = [&](double ms) {
-        const double s = std::min(ms / 1000.0, kFromMps / kSlowingMps2);
-        return kFromMps * s - kSlowingMps2 * s * s / 2.0;
+    constexpr int kSlowingFromMs = 6000;
+    auto speed = [&](double ms) {
+        return std::clamp(kFromMps - kSlowingMps2 * (ms - kSlowingFromMs) / 1000.0, 0.0, kFromMps);
     };
-    for (const int fixMs : {0, 2000}) {
+    auto north = [&](double ms) {
+        const double s = std::min((ms - kSlowingFromMs) / 1000.0, kFromMps / kSlowingMps2);
+        return kFromMps * kSlowingFromMs / 1000.0 +
+               (s < 0.0 ? kFromMps * s : kFromMps * s - kSlowingMps2 * s * s / 2.0);
+    };
+    for (const int fixMs : {0, 2000, 4000, 6000, 8000}) {
         // Stamped a tenth past the second: times with a fraction time every pair.
         Read(GgaNorthOf(north(fixMs), fixMs + 100), kStart + static_cast<uint32_t>(fixMs));
         Read(GroundSpeedSentence("RMC", speed(fixMs), 0.0, fixMs + 100),
              kStart + static_cast<uint32_t>(fixMs) + 5);
         QCoreApplication::processEvents();
     }
-    constexpr int kDepthMs = 2900;
+    constexpr int kDepthMs = 8900;
     Read(DptOf(3.0), kStart + kDepthMs);
     QCoreApplication::processEvents();
     view->OnStopLog();
