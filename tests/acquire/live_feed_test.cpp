@@ -2656,7 +2656,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, the link's first line a jump, a glitch moving with the boat
                       // right after it: the glitch's run starts the track off the start nothing
                       // confirmed, its depths held until the boat's own run replaces it.
-                      3770u),
+                      3770u,
+                      // A glitch at the link's second or third fix, within what a boat at the
+                      // top speed reaches from its first: the link's first fix is held until its
+                      // track outlasts a glitch, the depths before the glitch with it.
+                      869u, 1117u, 1556u, 3554u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2751,6 +2755,10 @@ INSTANTIATE_TEST_SUITE_P(
         case 3280u: return std::string("FineStampsEvery2sALoneGlitchFixAfterAShortSilence");
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         case 3770u: return std::string("NoTimesFirstLineAJumpAGlitchRunStartsTheTrackHeld");
+        case 869u: return std::string("FineStampsEvery2sAFixedGlitchAtTheLinksSecondFix");
+        case 1117u: return std::string("FineStampsEvery2sAFixedGlitchAfterTheFirstPositionSentOn");
+        case 1556u: return std::string("NoTimesEvery2sAMovingGlitchAtTheLinksSecondFix");
+        case 3554u: return std::string("WholeSecondsAMovingGlitchAtTheLinksFourthSecond");
         default: break;
         }
         switch (param & ~kNarrowLink) {
