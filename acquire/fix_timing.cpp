@@ -1416,13 +1416,11 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     m_receiver = receiver;
     CKvrData start = FixTimingPoint(from.lat, from.lon);
     start.attr = static_cast<int32_t>(from.tick);
+    // Its first fix starts the track, held as the link's first is (TakeAfterSilence): a run
+    // that starts the track younger than a glitch (a start nothing confirmed that it disagrees
+    // with, its position sent on) or what it replaced may be the glitch, and the fix that
+    // starts the track confirms a run that outlasted one.
     Take(start, from.utcMs);
-    // A run that starts the track younger than a glitch (a start nothing confirmed that it
-    // disagrees with, its position sent on) or what it replaced may be the glitch: the fixes
-    // taken from it are held with it until one comes kGlitchMs after its first, and the fix
-    // that starts the track confirms a run that outlasted one.
-    m_track.trackStartHeld = true;
-    m_track.trackStart = m_track.previous;
     // The link stays what it was: stamps with fractions of a second time every fix, that one's
     // own too. A link's first whole-second fix may be taken anywhere in its second; this one
     // came under a later time than the fix before it, as a second's first does.
@@ -1638,15 +1636,20 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
     // The held start's last fix's position sent on (the receiver saying the boat is there, no
     // run held off it) kGlitchMs after the start: a glitch lasts no longer, so the receiver was
     // on the boat since, as a held run's position sent on confirms that run (ConfirmRefused).
-    if (verdict.repeat && !verdict.restartFrom && m_track.silenceStartHeld &&
-        StartsPositionSentOn(cur) &&
-        LeastBetween(m_track.silenceStart, cur) >= kGlitchMs) {
+    // So for a start that began the track (the link's first fix, a run's), counted from the fix
+    // whose position is sent on: the track's fixes since the start were taken only as a boat's
+    // way, and a glitch begun since lasts no longer either.
+    const bool heldAtRepeat = m_track.silenceStartHeld || m_track.trackStartHeld;
+    const Seen& heldStart = m_track.silenceStartHeld ? m_track.silenceStart : m_track.previous;
+    if (verdict.repeat && !verdict.restartFrom && heldAtRepeat && StartsPositionSentOn(cur) &&
+        LeastBetween(heldStart, cur) >= kGlitchMs) {
         verdict.startConfirmed = true;
         m_track.silenceStartHeld = false;
+        m_track.trackStartHeld = false;
         return verdict;
     }
     // Nothing new of the track. A track begun anew at a run is held as its start says
-    // (`Track::trackStartHeld`, set by RestartAt): the line that started it there (its position
+    // (`Track::trackStartHeld`): the line that started it there (its position
     // sent on, or a fix going on with it) places depths that wait with that start too, unless the
     // run outlasted a glitch by this line's read as the link left it (the run taken again
     // after RestartAt knows only its own reads).
@@ -1655,16 +1658,25 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
         verdict.startHeld = m_track.trackStartHeld;
         verdict.startConfirmed = !verdict.repeat && !m_track.trackStartHeld;
     }
+    // A track start nothing confirmed (the link's first fix, a run's first that starts the
+    // track anew) may be a glitch's, begun before the link's first line or before the run:
+    // the fixes the track takes from it are held with it until one comes kGlitchMs after it.
+    if (verdict.first) {
+        m_track.trackStartHeld = true;
+        m_track.trackStart = m_track.previous;
+    }
     if (verdict.jump || verdict.repeat || verdict.first || verdict.restartFrom) return verdict;
     if (m_track.trackStartHeld) {
         // Confirmed once a fix the track takes comes kGlitchMs after the start; across a silence
         // too, the track before it not refusing that fix (a boat goes no further): the same
-        // track goes on.
+        // track goes on. Not by one reached only as the boat gathers speed, a glitch begun since
+        // as likely: held as such, the start with it, until the next fix tells which it was.
         const bool outlasted = LeastBetween(m_track.trackStart, cur) >= kGlitchMs;
-        verdict.startConfirmed = outlasted;
-        verdict.startHeld = !outlasted;
-        m_track.trackStartHeld = !outlasted;
-        if (verdict.longGap && verdict.startHeld) return verdict;
+        if (!outlasted || !verdict.reachHeld) {
+            verdict.startConfirmed = outlasted;
+            verdict.startHeld = !outlasted;
+            m_track.trackStartHeld = !outlasted;
+        }
     }
     // A start after a silence (but the last fix's position again, kept only while the boat
     // stays near it) is the boat only once the track from it outlasts a glitch: a glitch may

@@ -620,12 +620,14 @@ private:
         //! fixes since are held with it (FixVerdict::reachHeld): the timing as the fix before it
         //! left it, to take a later fix from where that one shows them a glitch.
         std::shared_ptr<const FixTiming> beforeReachHeld;
-        //! Likewise a run that started the track (RestartAt): only lasting tells it from a
+        //! Likewise the link's first fix (a glitch may have begun before the link's first
+        //! line) and a run that started the track (RestartAt): only lasting tells them from a
         //! glitch, and one that started the track younger than a glitch (off a start nothing
         //! confirmed, its position sent on as a rest's) may be one, or what it replaced was.
         //! The fixes the track takes from its first are held with it until one comes kGlitchMs
-        //! after it, across a silence too where the track before it does not refuse the fix
-        //! after it (a boat goes no further).
+        //! after it (not one reached only as the boat gathers speed, held as such), across a
+        //! silence too where the track before it does not refuse the fix after it (a boat goes
+        //! no further).
         bool trackStartHeld = false;
         Seen trackStart;
         Seen reachHeldAt; //!< that fix, the first held

@@ -387,10 +387,12 @@ TEST(FixTiming, AReceiverSendingTheLastPositionOnKeepsItsFixAliveForAFlush) {
     // The boat stopped at its last fix; the receiver sends that position every 1.5 s without
     // times, too slowly for a rest to be told. A flush 6 s after that fix places what waits
     // there; once the receiver stops sending, what comes 6 s after its last line is counted,
-    // and what came before it lies at that fix when the next fix comes after the silence.
+    // and what came before it lies at that fix when the next fix comes after the silence. The
+    // track from the link's first fix outlasted a glitch.
     auto lat = [&](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
     live::FixTiming timing;
-    for (int ms = 0; ms <= 1000; ms += 200) timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
+    for (int ms = -static_cast<int>(live::FixTiming::kGlitchMs); ms <= 1000; ms += 200)
+        timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
     for (int ms = 2500; ms <= 7000; ms += 1500) {
         const live::FixVerdict v = timing.Take(TimedFix(lat(1000), 11.0, 5000 + ms), -1);
         EXPECT_TRUE(v.repeat) << ms;
@@ -463,13 +465,16 @@ TEST(FixTiming, AWholeSecondReceiverSendingTheRestPositionOnWithinASecondKeepsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
+        // Its second, from the link's first fix kGlitchMs before 0 on (its track outlasting a
+        // glitch by the rest).
+        constexpr int kLead = static_cast<int>(live::FixTiming::kGlitchMs);
         auto take = [&](int ms, double offMetres = 0.0, int readMs = -1) {
             return timing.Take(TimedFix(lat(ms) + offMetres / kMetresPerDegree, 11.0,
                                         5000 + (readMs >= 0 ? readMs : ms)),
-                               kNoon + ms / 1000 * 1000);
+                               kNoon + (ms + kLead) / 1000 * 1000 - kLead);
         };
         bool rested = false;
-        for (int ms = 0; ms <= 6400; ms += 200) {
+        for (int ms = -kLead; ms <= 6400; ms += 200) {
             if (c.jump && ms == 5600) {
                 EXPECT_TRUE(take(ms, 800.0).jump);
                 continue;
@@ -517,7 +522,9 @@ TEST(FixTiming, AFlushInASilenceLeavesTheDepthsReadWhileTheReceiverSentTheLastPo
         for (const bool linkStops : {false, true}) {
             SCOPED_TRACE(linkStops ? "the link stops" : "the link runs");
             live::FixTiming timing;
-            for (int ms = 0; ms <= 1000; ms += 200) take(timing, ms, ms);
+            // The track from the link's first fix outlasted a glitch.
+            for (int ms = -static_cast<int>(live::FixTiming::kGlitchMs); ms <= 1000; ms += 200)
+                take(timing, ms, ms);
             for (int ms = 1200; ms <= 1600; ms += 200) EXPECT_TRUE(take(timing, 1000, ms).repeat);
             // A silence already (no receiver sends fixes further apart than 2 s): the next
             // fix places what waits, the link running; the link stopping, nothing does but
@@ -1575,12 +1582,13 @@ TEST(FixTiming, WithoutTimesTheReceiversPeriodAndTheTracksLastStepBoundWhereTheB
 
 TEST(FixTiming, TheReceiversSpeedOverGroundTellsAStallAndARestAtOnce) {
     // Fixes 200 ms apart north at 3 m/s, each with the receiver's speed over ground read beside
-    // it; then its last position sent on under the running time.
+    // it, the track from the link's first outlasting a glitch; then its last position sent on
+    // under the running time.
     auto north = [](int ms, double mps) { return 57.0 + mps * ms / 1000.0 / kMetresPerDegree; };
     for (const double sog : {3.0, 0.05}) {
         SCOPED_TRACE(sog);
         live::FixTiming timing;
-        for (int ms = 0; ms <= 2000; ms += 200) {
+        for (int ms = -static_cast<int>(live::FixTiming::kGlitchMs); ms <= 2000; ms += 200) {
             timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms, kNoon + ms);
             timing.Take(TimedFix(north(ms, 3.0), 11.0, 5000 + ms), kNoon + ms);
         }
@@ -3285,6 +3293,46 @@ TEST(FixTiming, AHeldRunsPositionSentOnAfterAPauseInTheBeatIsNoRunLyingStill) {
     EXPECT_EQ(static_cast<uint32_t>(restart->restartFrom->attr), 5000u + kRunFrom);
 }
 
+TEST(FixTiming, TheLinksFirstFixIsHeldUntilItsTrackOutlastsAGlitch) {
+    // Stamps with tenths, one line a second. Nothing confirms the link's first fix: a glitch may
+    // have begun before the link's first line, sending what a boat would. The fixes the track
+    // takes from it are held with it, a flush keeping what waits while the link runs and counting
+    // it where it stops, until one comes kGlitchMs after it (or its position sent on that long
+    // after, the boat lying still), which confirms them once.
+    struct Case {
+        const char* what;
+        double mps; //!< the boat's speed north
+    };
+    const Case cases[] = {{"under way", 3.0}, {"lying still, its position sent on", 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lat = [&](int ms) { return 57.0 + c.mps * ms / 1000.0 / kMetresPerDegree; };
+        live::FixTiming timing;
+        EXPECT_TRUE(timing.Take(TimedFix(lat(0), 11.0, 5000 + 40), kNoon + 200).first);
+        EXPECT_TRUE(timing.StartHeld());
+        int confirmedAt = -1;
+        for (int ms = 1000; ms <= 8000; ms += 1000) {
+            const live::FixVerdict v =
+                timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms + 40), kNoon + ms + 200);
+            EXPECT_FALSE(v.jump) << ms;
+            const bool outlasted = ms >= live::FixTiming::kGlitchMs;
+            EXPECT_EQ(timing.StartHeld(), !outlasted) << ms;
+            if (v.startConfirmed) {
+                EXPECT_EQ(confirmedAt, -1) << ms; // once
+                confirmedAt = ms;
+            }
+            if (!outlasted) {
+                EXPECT_EQ(timing.WaitingAtFlush(5000 + ms + 500, false),
+                          live::FixTiming::Waiting::Keep) << ms;
+                EXPECT_EQ(timing.WaitingAtFlush(5000 + ms + 500, true),
+                          live::FixTiming::Waiting::Count) << ms;
+            }
+        }
+        EXPECT_EQ(confirmedAt, static_cast<int>(live::FixTiming::kGlitchMs));
+        EXPECT_EQ(timing.WaitingAtFlush(5000 + 8500, false), live::FixTiming::Waiting::Place);
+    }
+}
+
 TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilItOutlastsAGlitchOrALaterFixShowsOne) {
     // Stamps with tenths, one fix a second, the boat at 3 m/s north up to 4 s. Then fixes are
     // lost, and the first after them lies east of the boat's way: within what a boat gathering
@@ -3434,7 +3482,9 @@ TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOut
                                                    c.stamped ? kNoon + ms : -1);
             if (c.depthAfterFixMs >= 0)
                 timing.NoteLine(static_cast<uint32_t>(5000 + ms + c.depthAfterFixMs));
-            EXPECT_FALSE(v.startHeld) << ms;
+            // The link's first fixes wait until the track outlasts a glitch; the glitch's
+            // own are jumps until its run replaces them.
+            EXPECT_EQ(v.startHeld, ms > 0 && ms < 4000) << ms;
             if (!v.restartFrom) continue;
             EXPECT_EQ(restartedAt, -1) << ms;
             restartedAt = ms;
@@ -3585,13 +3635,16 @@ TEST(FixTiming, AHeldFixsPositionSentOnWithoutTimesConfirmsNothing) {
     const Line glitch{4000, 57.0091200, 11.0168267};
     const Line back{8000, 57.0089850, 11.0169067};
     live::FixTiming timing;
-    int lastMs = 0;
+    int lastMs = -5000;
     auto take = [&](const Line& l) {
         for (int ms = lastMs + 200; ms < l.ms; ms += 200)
             timing.NoteLine(static_cast<uint32_t>(5000 + ms));
         lastMs = l.ms;
         return timing.Take(TimedFix(l.lat, l.lon, 5000 + l.ms), -1);
     };
+    // From 5 s before, on the same way: the track outlasted a glitch, its start confirmed.
+    for (int k = 5; k >= 1; --k)
+        EXPECT_FALSE(take({-1000 * k, 57.0090000 + k * 0.0000067, 11.0165233 - k * 0.0000667}).jump) << k;
     for (const Line& l : track) EXPECT_FALSE(take(l).jump) << l.ms;
     const live::FixVerdict held = take(glitch);
     EXPECT_TRUE(held.reachHeld);
@@ -3737,7 +3790,8 @@ TEST(FixTiming, AFixTheSpeedReachesOnlyOffTheWayTheBoatKeptIsHeldUntilTheNextFix
         auto take = [&](int ms, double north) {
             return timing.Take(TimedFix(lat(north), 11.0, 5000 + ms + 40), kNoon + ms + 200);
         };
-        for (int ms = 0; ms <= 2000; ms += 1000)
+        // From 5 s before: the track outlasted a glitch, its start confirmed.
+        for (int ms = -5000; ms <= 2000; ms += 1000)
             EXPECT_FALSE(take(ms, 3.0 * ms / 1000.0).jump) << ms;
         const live::FixVerdict atFour = take(4000, 6.0 + c.northM);
         EXPECT_FALSE(atFour.jump);

@@ -815,22 +815,26 @@ TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
 // at the mean: the depth lies where the boat was, not past where it stopped.
 TEST_F(LiveFeedTest, AFlushPlacesTheDepthsAtTheSpeedOverGroundSentBesideTheLastFix) {
     view->m_genSet.m_latency = 0;
-    // 4 m/s north at the first fix, slowing at 1.5 m/s² from it: 1 m/s at the second, at rest
-    // 2.67 s on.
+    // 4 m/s north from the link's first fix (its track outlasting a glitch), slowing at
+    // 1.5 m/s² from the fix at 6 s: 1 m/s at the next, at rest 2.67 s on.
     constexpr double kFromMps = 4.0, kSlowingMps2 = 1.5;
-    auto speed = [&](double ms) { return std::max(kFromMps - kSlowingMps2 * ms / 1000.0, 0.0); };
-    auto north = [&](double ms) {
-        const double s = std::min(ms / 1000.0, kFromMps / kSlowingMps2);
-        return kFromMps * s - kSlowingMps2 * s * s / 2.0;
+    constexpr int kSlowingFromMs = 6000;
+    auto speed = [&](double ms) {
+        return std::clamp(kFromMps - kSlowingMps2 * (ms - kSlowingFromMs) / 1000.0, 0.0, kFromMps);
     };
-    for (const int fixMs : {0, 2000}) {
+    auto north = [&](double ms) {
+        const double s = std::min((ms - kSlowingFromMs) / 1000.0, kFromMps / kSlowingMps2);
+        return kFromMps * kSlowingFromMs / 1000.0 +
+               (s < 0.0 ? kFromMps * s : kFromMps * s - kSlowingMps2 * s * s / 2.0);
+    };
+    for (const int fixMs : {0, 2000, 4000, 6000, 8000}) {
         // Stamped a tenth past the second: times with a fraction time every pair.
         Read(GgaNorthOf(north(fixMs), fixMs + 100), kStart + static_cast<uint32_t>(fixMs));
         Read(GroundSpeedSentence("RMC", speed(fixMs), 0.0, fixMs + 100),
              kStart + static_cast<uint32_t>(fixMs) + 5);
         QCoreApplication::processEvents();
     }
-    constexpr int kDepthMs = 2900;
+    constexpr int kDepthMs = 8900;
     Read(DptOf(3.0), kStart + kDepthMs);
     QCoreApplication::processEvents();
     view->OnStopLog();
@@ -2725,7 +2729,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A multiplexer over a 5 Hz receiver, whole seconds: after a silence it
                       // re-stamps the last position, and a glitch 169 m off moving with the boat
                       // follows; the track before the silence reaches the one, not the other.
-                      13789u),
+                      13789u,
+                      // A glitch at the link's second or third fix, within what a boat at the
+                      // top speed reaches from its first: the link's first fix is held until its
+                      // track outlasts a glitch, the depths before the glitch with it.
+                      869u, 1117u, 1556u, 3554u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2843,6 +2851,10 @@ INSTANTIATE_TEST_SUITE_P(
         case 5390u: return std::string("FineStampsAGlitchMovingWithTheBoatBegunAtARest");
         case 11507u: return std::string("MultiplexerAGlitchBegunAtARestItsPositionReStampedBetween");
         case 13789u: return std::string("MultiplexerWholeSecondsAGlitchOffTheLastPositionAgainAfterASilence");
+        case 869u: return std::string("FineStampsEvery2sAFixedGlitchAtTheLinksSecondFix");
+        case 1117u: return std::string("FineStampsEvery2sAFixedGlitchAfterTheFirstPositionSentOn");
+        case 1556u: return std::string("NoTimesEvery2sAMovingGlitchAtTheLinksSecondFix");
+        case 3554u: return std::string("WholeSecondsAMovingGlitchAtTheLinksFourthSecond");
         default: break;
         }
         switch (param & ~kNarrowLink) {

@@ -1,3 +1,4 @@
+#include "acquire/fix_timing.h"
 #include "acquire/nmea_com_set.h"
 #include "app/chart_data_file.h"
 #include "app/view_document.h"
@@ -47,6 +48,16 @@ protected:
         View().m_nmeaComSet.HandOver(CNMEAComSet::GpsSlot, s, tick);
         View().OnGpsData(0, 0);
     }
+    //! The boat's fixes from the link's first on, `stepMs` apart, `dLat`, `dLon` degrees a step,
+    //! up to the step before (`lat`, `lon`) at `tick`: a track that outlasted a receiver's
+    //! glitch by then, so that nothing of the link's start waits with it.
+    void LeadInTo(double lat, double lon, uint32_t tick, uint32_t stepMs, double dLat,
+                  double dLon) {
+        const int steps = static_cast<int>(
+            (live::FixTiming::kGlitchMs + stepMs - 1) / stepMs);
+        for (int k = steps; k >= 1; --k)
+            Fix(lat - k * dLat, lon - k * dLon, tick - static_cast<uint32_t>(k) * stepMs);
+    }
     void Depth(double metres, uint32_t tick) {
         View().m_nmeaComSet.m_sounderSent = QStringLiteral("INDPT");
         const std::string s =
@@ -82,6 +93,8 @@ TEST_F(LiveHandlersTest, FirstFixSetsTheOriginAndReadouts) {
 }
 
 TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
+    LeadInTo(57.0, 11.0, 10000, 500, 0.00001, 0.00002);
+    const int lead = View().m_trackLog.GetSize();
     Fix(57.0, 11.0, 10000);
     Depth(99.0, 10000 - 2500); // before the previous fix by more than 2 s: dropped
     Depth(4.0, 10200);
@@ -112,7 +125,7 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     // for the next fix and is placed there once.
     const double east = View().m_velocityEast;
     Fix(57.000012, 11.000024, 10600);
-    EXPECT_EQ(View().m_trackLog.GetSize(), 3);
+    EXPECT_EQ(View().m_trackLog.GetSize(), lead + 3);
     EXPECT_EQ(m_doc.m_soundings.GetSize(), 2);
     EXPECT_TRUE(std::isfinite(View().m_velocityEast));
     EXPECT_DOUBLE_EQ(View().m_velocityEast, east);
@@ -181,6 +194,8 @@ TEST_F(LiveHandlersTest, LoggedSoundingsEndTheUndoHistoryThatWouldDropThem) {
             View().m_heldSoundings.Add(s);
             View().MoveHeldSoundingsIn();
         } else {
+            View().m_fixTiming.Forget();
+            LeadInTo(57.0, 11.0, 10000, 500, 0.00001, 0.00002);
             Fix(57.0, 11.0, 10000);
             Depth(5.0, 10400);
             Fix(57.00001, 11.00002, 10500);
@@ -338,6 +353,7 @@ TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix
         View().m_liveSoundings.RemoveAll();
         View().m_trackLog.RemoveAll();
         View().m_fixTiming.Forget();
+        LeadInTo(57.0, 11.0, 10000, 1000, 0.00001, 0.0);
         Fix(57.0, 11.0, 10000);
         Fix(57.00001, 11.0, 11000); // 1.1 m north in a second
         Depth(7.25, 11500);
@@ -368,6 +384,51 @@ TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix
     ASSERT_EQ(ReadChartDataFile(m_dir.file(QStringLiteral("live.mvd")), header, saved),
               ChartFileRead::kRead);
     EXPECT_EQ(saved.GetSize(), 1);
+}
+
+// Save, Stop Log or Exit in the link's first seconds, before its track outlasted a receiver's
+// glitch: nothing confirmed the link's first fix, so the depths read since wait. Save and Stop Log
+// keep them waiting (the file holds none yet), the link running: the fixes after them store them
+// once the track outlasts a glitch. Exit, after which no fix comes to confirm the start, counts
+// them as depths no fix could place.
+TEST_F(LiveHandlersTest, DepthsReadInTheLinksFirstSecondsWaitForItsStartToBeConfirmed) {
+    for (const char* what : {"Save", "Stop Log", "Exit"}) {
+        SCOPED_TRACE(what);
+        const std::string action = what;
+        m_doc.m_soundings.RemoveAll();
+        View().m_logging = 1;
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        const uint64_t countedBefore = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+        Fix(57.0, 11.0, 10000);
+        Depth(7.0, 10500);
+        Fix(57.00001, 11.0, 11000); // 1.1 m north in a second
+        Depth(7.25, 11500);
+        if (action == "Save") {
+            ASSERT_TRUE(m_doc.OnSaveDocument(m_dir.file(QStringLiteral("first.mvd"))));
+        } else if (action == "Stop Log") {
+            View().OnStopLog();
+        } else {
+            View().HoldDocumentWrites();
+            View().TakeInHeldSoundings();
+            View().ReleaseDocumentWrites();
+        }
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), 0);
+        if (action == "Exit") {
+            EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), countedBefore + 2);
+            continue;
+        }
+        EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), countedBefore);
+        for (uint32_t tick = 12000; tick <= 16000; tick += 1000)
+            Fix(57.0 + 0.00001 * (tick - 10000) / 1000, 11.0, tick);
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), 2);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 7.0f);
+        EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.000005, 1e-7);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[1].depth, 7.25f);
+        EXPECT_NEAR(m_doc.m_soundings[1].lat, 57.000015, 1e-7);
+        EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), countedBefore);
+    }
 }
 
 // A fix lying as far off as a boat gathering speed reaches, after fixes lost: what it places
