@@ -1465,13 +1465,17 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
             tick += 500;
             north += 0.01;
             char body[96];
+            const int second = static_cast<int>((tick - 20000) / 1000);
             std::snprintf(body, sizeof body,
-                          "INGGA,120000,57%07.4f,N,01100.0000,E,1,08,0.9,0,M,0,M,,", north);
+                          "INGGA,12%02d%02d,57%07.4f,N,01100.0000,E,1,08,0.9,0,M,0,M,,",
+                          second / 60, second % 60, north);
             link.HandleSentence(0, synthetic::NmeaSentence(body), tick, hdtSeen);
             // The frame hands the messages on to the chart window.
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
         };
-        for (int i = 0; i < 3; ++i) step();
+        // Past a glitch's time: nothing confirms the link's first fix before its track outlasts
+        // one, and the depths wait with it till then.
+        for (int i = 0; i < 6; ++i) step();
         // The chart's soundings, and those a fix reached only by gathering speed placed and
         // holds until the next fix tells (each fix here 18 m on, no speed known yet).
         auto logged = [&] {
