@@ -401,13 +401,14 @@ bool FixTiming::ReachesAtKnownSpeed(const Seen& to) const {
     const double metres =
         FixTimingMetres(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon));
     // Each speed known there is one the boat went no faster than, with what it gathered since
-    // it was known (a velocity's at its pair's middle): kept, the least of them takes it no
-    // further than that over the time, and the receiver scatters its fix. Where none is known,
-    // only the scatter is reached whatever the speed.
+    // it was last told (a velocity's since its pair's end: over the pair a boat keeping its
+    // speed went the pair's mean): kept, the least of them takes it no further than that over
+    // the time, and the receiver scatters its fix. Where none is known, only the scatter is
+    // reached whatever the speed.
     std::optional<double> kept;
     for (const SpeedBound& speed : SpeedsKnownAt(from, to, true)) {
         const double mps =
-            speed.mps + kGatherMps2 * static_cast<double>(speed.gatheredMs) / 1000.0;
+            speed.mps + kGatherMps2 * static_cast<double>(speed.untoldMs) / 1000.0;
         const double metresKept = mps * seconds + kScatterMetres + speed.rounding;
         kept = kept ? std::min(*kept, metresKept) : metresKept;
     }
@@ -421,7 +422,7 @@ std::optional<FixTiming::SpeedBound> FixTiming::VelocityAsBoundAt(const Seen& at
     const int64_t since = AgeMs(m_track.velocityAt, at);
     if (!m_track.haveVelocity || since < 0) return std::nullopt;
     return SpeedBound{std::hypot(m_track.velocity.east, m_track.velocity.north),
-                      since + PairMiddleMs(m_track.velocitySpanMs), 0.0};
+                      since + PairMiddleMs(m_track.velocitySpanMs), 0.0, since};
 }
 
 std::optional<double> FixTiming::StampedStepSpeedAtTrack() const {

@@ -333,6 +333,9 @@ private:
         double mps = 0.0;
         int64_t gatheredMs = 0;
         double rounding = 0.0;
+        //! Of `gatheredMs`, the part since the speed was last told (a velocity's pair's end): a
+        //! boat keeping its speed went the pair's mean over the pair, and gathered only since.
+        int64_t untoldMs = 0;
         //! How far [m] the boat goes in `seconds`, gathering for `gatheredSeconds` more before
         //! and evenly over them, and the receiver's scatter.
         double ReachMetres(double seconds, double gatheredSeconds = 0.0) const;

@@ -3909,3 +3909,49 @@ TEST(FixTiming, AGlitchRunOffTheLastPositionAgainAfterASilenceIsHeldWhereTheTrac
         EXPECT_FALSE(glitch.restartFrom.has_value()) << ms;
     }
 }
+
+TEST(FixTiming, AGlitchMovingWithTheBoatGoesOnFromItsHeldFirstFixWhereTheFixBeforeKeptItsMeanSpeed) {
+    // Whole-second stamps, a fix a second handed over by a link that holds lines back, the boat
+    // at 1.3 to 1.6 m/s east-south-east (a jump at 4 s sent once, its second sent again). The
+    // fix of 12 s is lost; from 13 s to 16 s a glitch 13 m off moves with the boat; the fix of
+    // 17 s is lost and the boat's own comes back at 18 s. The glitch's first fix is reached only
+    // as the boat gathers speed: held. Its second goes on from it as the boat goes; the fix
+    // before the hold reaches it only as the boat gathers speed too (over its velocity's pair a
+    // boat keeping its speed went the pair's mean, and gathered only since): nothing tells a
+    // glitch yet. The boat's own position at 18 s, which the fix at 11 s reaches at the speed
+    // it kept, shows them a glitch.
+    struct Line {
+        int tick, utc;
+        double lat, lon;
+    };
+    const Line lines[] = {
+        {379, 0, 57.0088833, 11.0167600},    {1385, 1000, 57.0088717, 11.0167833},
+        {3252, 2000, 57.0088633, 11.0168033}, {4433, 3000, 57.0088533, 11.0168233},
+        {4439, 4000, 57.0116700, 11.0319050}, {4441, 4000, 57.0088533, 11.0168233},
+        {6541, 5000, 57.0088367, 11.0168650}, {6547, 6000, 57.0088283, 11.0168867},
+        {8006, 7000, 57.0088200, 11.0169083}, {9705, 8000, 57.0088117, 11.0169300},
+        {9711, 9000, 57.0088033, 11.0169517}, {11266, 10000, 57.0087950, 11.0169733},
+        {11581, 11000, 57.0087867, 11.0169950},
+    };
+    const Line glitch[] = {{13465, 13000, 57.0087217, 11.0168433},
+                           {15438, 14000, 57.0087150, 11.0168617},
+                           {15444, 15000, 57.0087100, 11.0168800},
+                           {17326, 16000, 57.0087033, 11.0168983}};
+    const Line back{19541, 18000, 57.0087417, 11.0171267};
+    live::FixTiming timing;
+    auto take = [&](const Line& l) {
+        return timing.Take(TimedFix(l.lat, l.lon, 5000 + l.tick), kNoon + l.utc);
+    };
+    for (const Line& l : lines) EXPECT_FALSE(take(l).reachHeld) << l.utc;
+    const live::FixVerdict first = take(glitch[0]);
+    EXPECT_FALSE(first.jump || first.repeat);
+    EXPECT_TRUE(first.reachHeld);
+    for (int k = 1; k < 4; ++k) {
+        const live::FixVerdict v = take(glitch[k]);
+        EXPECT_FALSE(v.jump || v.repeat || v.glitchDropped.has_value()) << glitch[k].utc;
+        EXPECT_TRUE(v.reachHeld && v.reachHeldGoesOn) << glitch[k].utc;
+    }
+    const live::FixVerdict atBack = take(back);
+    EXPECT_FALSE(atBack.jump || atBack.repeat);
+    EXPECT_TRUE(atBack.glitchDropped.has_value());
+}
