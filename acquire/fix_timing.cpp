@@ -1671,9 +1671,10 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
         // Confirmed once a fix the track takes comes kGlitchMs after the start; across a silence
         // too, the track before it not refusing that fix (a boat goes no further): the same
         // track goes on. Not by one reached only as the boat gathers speed, a glitch begun since
-        // as likely: held as such, the start with it, until the next fix tells which it was.
+        // as likely, whether or not it outlasts the start: held as such (as any fix the track
+        // reaches so), the start with it, until the next fix tells which it was.
         const bool outlasted = LeastBetween(m_track.trackStart, cur) >= kGlitchMs;
-        if (!outlasted || !verdict.reachHeld) {
+        if (!verdict.reachHeld) {
             verdict.startConfirmed = outlasted;
             verdict.startHeld = !outlasted;
             m_track.trackStartHeld = !outlasted;

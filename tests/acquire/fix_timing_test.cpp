@@ -3417,6 +3417,38 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedIsHeldUntilItOutlastsAGlitch
     }
 }
 
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileTheLinksFirstFixIsHeldIsHeldAsSuch) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north from the link's first fix
+    // at 0, its track younger than a glitch. The fix at 2 s is lost, and the one at 3 s lies
+    // east of the boat's way: within what a boat gathering speed reaches since the fix at 1 s,
+    // past what it reaches at its speed. A glitch begun since the start is as likely as one
+    // begun before it: that fix is held for the next to tell (the start still held with it),
+    // and the boat's own position after it drops it as a glitch.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, double eastM) {
+        return timing.Take(TimedFix(lat(ms), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                           kNoon + ms + 200);
+    };
+    EXPECT_TRUE(take(0, 0.0).first);
+    EXPECT_TRUE(take(1000, 0.0).startHeld);
+    const live::FixVerdict glitch = take(3000, 15.0);
+    EXPECT_FALSE(glitch.jump || glitch.repeat || glitch.startConfirmed);
+    EXPECT_TRUE(glitch.reachHeld);
+    EXPECT_FALSE(glitch.startHeld); // its depths wait as a held reach's
+    EXPECT_TRUE(timing.StartHeld());
+    const live::FixVerdict back = take(4000, 0.0);
+    ASSERT_TRUE(back.glitchDropped);
+    EXPECT_NEAR(back.glitchDropped->lon, 11.0 + 15.0 * lonPerMetre, 1e-9);
+    EXPECT_FALSE(back.jump || back.repeat);
+    // The track from the start goes on, confirmed once by a fix kGlitchMs after it.
+    const live::FixVerdict on = take(5000, 0.0);
+    EXPECT_FALSE(on.jump || on.repeat || on.reachHeld);
+    EXPECT_TRUE(back.startConfirmed != on.startConfirmed);
+    EXPECT_FALSE(timing.StartHeld());
+}
+
 TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOutlastsOne) {
     // The boat at 3 m/s north, a fix every second stamped to the tenth. The link's first line
     // is a position 2 km off, and the boat's fixes after it a run off that start: nothing

@@ -2679,6 +2679,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // receiver's coming back, which the fix before it reaches at the speed it
                       // kept, shows them a glitch.
                       411u, 3231u, 2620u, 5595u,
+                      // A glitch off the boat's way in the link's first seconds, its track still
+                      // held: the glitch's first fix, within what a boat gathering speed reaches,
+                      // is held as such, and the boat's next fix shows it a glitch.
+                      9539u, 16422u,
                       // A glitch off a rest the boat slowed into, within what a boat gathering
                       // speed from before the rest reaches: no stall's end, the boat still at
                       // rest (the positions' last steps, or the speed over ground, told it).
@@ -2829,6 +2833,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 3606u: return std::string("FineStampsALoneGlitchFixAfterAShortSilenceAndAJump");
         case 3770u: return std::string("NoTimesFirstLineAJumpAGlitchRunStartsTheTrackHeld");
         case 411u: return std::string("WholeSecondsAGlitchMovingWithTheBoatReachedAsItGathersSpeed");
+        case 9539u: return std::string("NoTimesAGlitchAfterASilenceWhileTheLinksFirstFixIsHeld");
+        case 16422u: return std::string("WholeSecondsAGlitchWhileTheLinksFirstFixIsHeld");
         case 3231u: return std::string("TwoASecondWholeSecondsAGlitchMovingWithTheBoatReachedGathering");
         case 2620u: return std::string("WholeSecondsAGlitchMovingWithTheBoatBegunInAShortSilence");
         case 5595u: return std::string("FineStampsEvery2sAGlitchMovingWithTheBoatAfterAShortSilence");
