@@ -71,6 +71,18 @@ live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& pr
     return in;
 }
 
+//! Places `samples` from `in.prev`. A depth read too long before that fix to be of its
+//! interval (live::IntervalSamples) is of a time already placed: it is counted, as depths no
+//! fix could place are, rather than lost without a word.
+std::vector<CBvData> PlaceCountingStale(CKelvorPCView& v, const live::PlacementInput& in,
+                                        const CKvrDataArray& samples) {
+    const size_t taken = live::IntervalSamples(in.prev, samples).size();
+    if (taken < static_cast<size_t>(samples.GetSize()))
+        v.m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
+            static_cast<uint64_t>(samples.GetSize()) - taken);
+    return live::PlaceSamples(in, samples);
+}
+
 //! The waiting depths read up to `until` (while the receiver still sent the last fix's
 //! position) lie at that fix; the others are counted as depths no fix could place.
 std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until) {
@@ -82,8 +94,9 @@ std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uin
     }
     std::vector<CBvData> placed;
     if (!there.empty())
-        placed = live::PlaceSamples(
-            LivePlacementFor(v, v.m_samplesAfter, std::nullopt, v.m_samplesAfter.quality), there);
+        placed = PlaceCountingStale(
+            v, LivePlacementFor(v, v.m_samplesAfter, std::nullopt, v.m_samplesAfter.quality),
+            there);
     if (!without.empty())
         v.m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(without.GetSize()));
     return placed;
@@ -125,7 +138,7 @@ std::vector<CBvData> PlaceBetweenFixes(CKelvorPCView& v, live::PlacementInput& i
                 v.m_sounderPhase.Place(utcMs, in.intervalMs, static_cast<int>(taken.size()));
         }
     }
-    return live::PlaceSamples(in, v.m_liveSoundings);
+    return PlaceCountingStale(v, in, v.m_liveSoundings);
 }
 
 } // namespace
@@ -335,7 +348,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 // Held, its lines were still read as they came: where its two fixes were read
                 // as far apart as stamped, the depths' reads place them as any pair's do.
                 in.readsKeepTime = r.verdict.readsKeepTime;
-                for (const CBvData& b : live::PlaceSamples(in, upTo)) placed.push_back(b);
+                for (const CBvData& b : PlaceCountingStale(*this, in, upTo)) placed.push_back(b);
             }
             taken += upTo.GetSize();
             m_liveSoundings = after;
@@ -505,7 +518,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 LivePlacementFor(*this, m_samplesAfter, live::Velocity{}, m_samplesAfter.quality);
             in.next = restLine;
             in.behind = m_fixTrack.Behind(m_samplesAfter, &restLine);
-            placed = live::PlaceSamples(in, there);
+            placed = PlaceCountingStale(*this, in, there);
         }
         const int restUtcMs = m_fixTiming.StampsExact() ? verdict.restEndedUtcMs : -1;
         const int64_t restMs = m_samplesAfterUtcMs >= 0 && restUtcMs >= 0
@@ -915,7 +928,7 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
             in.intervalMs = cadence > 0 && m_samplesAfterIntervalMs > cadence
                                 ? cadence
                                 : m_samplesAfterIntervalMs;
-            placed = live::PlaceSamples(in, m_liveSoundings);
+            placed = PlaceCountingStale(*this, in, m_liveSoundings);
         } else {
             // Those read while the receiver still sent the last fix's position lie there.
             placed = PlaceAtLastFixCountRest(*this, stillThereUntil);

@@ -96,7 +96,10 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     LeadInTo(57.0, 11.0, 10000, 500, 0.00001, 0.00002);
     const int lead = View().m_trackLog.GetSize();
     Fix(57.0, 11.0, 10000);
-    Depth(99.0, 10000 - 2500); // before the previous fix by more than 2 s: dropped
+    // Read more than 2 s before the fix it would follow: of a time already placed, not stored
+    // but counted, as any depth without a fix is.
+    const uint64_t counted = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    Depth(99.0, 10000 - 2500);
     Depth(4.0, 10200);
     Depth(5.0, 10400);
     EXPECT_EQ(View().m_readoutTexts[3], QStringLiteral("16.4ft"));
@@ -104,6 +107,7 @@ TEST_F(LiveHandlersTest, SamplesBetweenFixesBecomeSoundingsAlongTheWay) {
     EXPECT_EQ(m_services->m_timers.at(1), 5000u);
     Fix(57.00001, 11.00002, 10500); // 1.1 m north, 1.2 m east: a boat's speed
     ASSERT_EQ(m_doc.m_soundings.GetSize(), 2);
+    EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted + 1);
     EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.000004, 1e-8);
     EXPECT_NEAR(m_doc.m_soundings[0].lon, 11.000008, 1e-8);
     EXPECT_NEAR(m_doc.m_soundings[1].lat, 57.000008, 1e-8);
