@@ -771,12 +771,23 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     auto nearerTheTrack = [&](double mps) {
         return miss(m_track.previous, mps) <= miss(r.fix, runSpeed ? 0.0 : mps);
     };
-    if (const std::optional<double> speed = TrackSpeedKnown(cur)) return nearerTheTrack(*speed);
+    // A velocity given before the track's last fix is older than the step into that fix: the
+    // boat had the step's speed since (slowing or gathering), and that step tells it, where
+    // the receiver's speed over ground does not.
+    std::optional<std::pair<double, double>> speeds = StampedStepSpeedsAtTrack();
+    std::optional<double> speed = TrackSpeedKnown(cur);
+    if (speeds && VelocityRecentAt(m_track.previous) && !VelocityGivenAt(m_track.previous)) {
+        speed.reset();
+        if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur))
+            speed = ground->mps;
+        else if (m_track.groundAtPrevious.valid)
+            speed = m_track.groundAtPrevious.mps;
+    }
+    if (speed) return nearerTheTrack(*speed);
     // The track's last step tells its speed only between that step over the longest and over
     // the least time between its fixes (without times, its even steps over the longest and the
     // least period): the fix goes on with the track only where it lies nearer its way at every
     // speed between (each miss changes its slope where it is nought).
-    std::optional<std::pair<double, double>> speeds = StampedStepSpeedsAtTrack();
     if (!speeds) speeds = EvenStepSpeedsAtTrack();
     if (!speeds) return false;
     std::vector<double> tried{speeds->first, speeds->second};

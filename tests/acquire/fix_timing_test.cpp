@@ -3987,3 +3987,32 @@ TEST(FixTiming, AGlitchMovingWithTheBoatGoesOnFromItsHeldFirstFixWhereTheFixBefo
     EXPECT_FALSE(atBack.jump || atBack.repeat);
     EXPECT_TRUE(atBack.glitchDropped.has_value());
 }
+
+TEST(FixTiming, AFixAfterAGlitchLyingStillGoesOnWithTheTrackAtTheSpeedOfTheStepIntoItsLastFix) {
+    // Four fixes a second stamped to the whole second, read on time, the boat north at 5 m/s:
+    // each second's first fix is given a velocity. From 10 s on the boat goes at 1 m/s, and the
+    // fixes inside that second are given none. A glitch then sends one position 10 m behind the
+    // boat (refused), the receiver falls silent, and comes back on the boat's way 4 s on: a
+    // fix both the track and the glitch's one-fix run reach. The velocity given at 10 s is no
+    // longer the boat's: the step into the track's last fix is later, and tells the speed the
+    // boat kept, on whose way the fix lies.
+    live::FixTiming timing;
+    double north = 0.0;
+    auto take = [&](int ms, double northM) {
+        return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree, 11.0, 5000 + ms),
+                           kNoon + ms / 1000 * 1000);
+    };
+    bool velocityAtTen = false;
+    for (int ms = 0; ms <= 10750; ms += 250) {
+        north += (ms <= 10000 ? 5.0 : 1.0) * 0.25;
+        const live::FixVerdict v = take(ms, north);
+        EXPECT_FALSE(v.jump || v.repeat) << ms;
+        if (ms == 10000) velocityAtTen = v.velocity.has_value();
+        if (ms > 10000) EXPECT_FALSE(v.velocity) << ms;
+    }
+    ASSERT_TRUE(velocityAtTen);
+    EXPECT_TRUE(take(11000, north - 10.0).jump);
+    const live::FixVerdict back = take(15000, north + 4.25);
+    EXPECT_FALSE(back.jump);
+    EXPECT_FALSE(back.restartFrom);
+}

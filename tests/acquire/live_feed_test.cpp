@@ -2737,7 +2737,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A glitch at the link's second or third fix, within what a boat at the
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
-                      869u, 1117u, 1556u, 3554u),
+                      869u, 1117u, 1556u, 3554u,
+                      // Whole seconds, four fixes a second, the boat just slowed: a glitch 10 m
+                      // off, fixed, sent on, then a silence; the boat back on the track's way
+                      // at the speed of the step into its last fix, not the velocity older.
+                      6271u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2861,6 +2865,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 1117u: return std::string("FineStampsEvery2sAFixedGlitchAfterTheFirstPositionSentOn");
         case 1556u: return std::string("NoTimesEvery2sAMovingGlitchAtTheLinksSecondFix");
         case 3554u: return std::string("WholeSecondsAMovingGlitchAtTheLinksFourthSecond");
+        case 6271u: return std::string("WholeSecondsAFixedGlitchBeforeASilenceAfterTheBoatSlowed");
         default: break;
         }
         switch (param & ~kNarrowLink) {
