@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <pty.h>
 #include <unistd.h>
 
@@ -2338,6 +2339,13 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     const int heldFromRead =
         lastFixHeld ? static_cast<int>(static_cast<uint32_t>(view->m_reachHeld.fixes.front().attr) - kStart)
                     : INT_MAX;
+    // The link running at the end, a track start not yet confirmed (after the link's first fix
+    // or a silence): the depths its fixes placed wait for a fix a glitch's time after it
+    // (live::FixVerdict::startHeld), neither stored nor counted yet.
+    std::set<long> startHeldWaiting;
+    if (exitState != kExited)
+        for (const CBvData& s : view->m_startHeldPlaced)
+            startHeldWaiting.insert(std::lround((s.depth - 3.0) * 100.0));
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -2350,6 +2358,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
         if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d))) continue;
+        if (count == 0 && startHeldWaiting.count(static_cast<long>(i))) continue;
         if (count == 0 && d.after >= 0 && fixes[static_cast<size_t>(d.after)].read &&
             fixes[static_cast<size_t>(d.after)].readAt >= heldFromRead)
             continue;
@@ -2364,7 +2373,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // The link still running at the end: what waits for the next fix (a run held, a rest not
     // yet ended) is neither placed nor counted yet.
     const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize()) +
-                         static_cast<uint64_t>(view->m_reachHeld.placed.size());
+                         static_cast<uint64_t>(view->m_reachHeld.placed.size()) +
+                         static_cast<uint64_t>(startHeldWaiting.size());
     if (counted + waiting < static_cast<uint64_t>(inSilence) ||
         counted > static_cast<uint64_t>(unstored))
         fail(std::to_string(counted) + " depths counted as without a fix, " +
@@ -2737,7 +2747,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // A glitch at the link's second or third fix, within what a boat at the
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
-                      869u, 1117u, 1556u, 3554u),
+                      869u, 1117u, 1556u, 3554u,
+                      // Whole seconds, a silence: the link running at the end, the depths a track
+                      // start nothing confirmed placed still wait for a fix to confirm it.
+                      12406u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
