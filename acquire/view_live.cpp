@@ -75,9 +75,16 @@ live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& pr
 //! position) lie at that fix; the others are counted as depths no fix could place.
 std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until) {
     CKvrDataArray there, without;
-    for (const CKvrData& s : v.m_liveSoundings) {
+    // That line read in a burst with later ones: those read before it in the stream.
+    const CKelvorPCView::StillThereRead& line = v.m_stillThereRead;
+    const bool byOrder = until && line.samplesBefore >= 0 && line.tick == *until &&
+                         line.lat == v.m_samplesAfter.lat && line.lon == v.m_samplesAfter.lon &&
+                         line.samplesBefore <= v.m_liveSoundings.GetSize();
+    for (int i = 0; i < v.m_liveSoundings.GetSize(); ++i) {
+        const CKvrData& s = v.m_liveSoundings[i];
         const bool atFix =
-            until && static_cast<int32_t>(*until - static_cast<uint32_t>(s.attr)) >= 0;
+            byOrder ? i < line.samplesBefore
+                    : until && static_cast<int32_t>(*until - static_cast<uint32_t>(s.attr)) >= 0;
         (atFix ? there : without).Add(s);
     }
     std::vector<CBvData> placed;
@@ -395,6 +402,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             m_refusedReads.erase(m_refusedReads.begin());
         m_refusedReads.push_back({fix.lat, fix.lon, tick, m_liveSoundings.GetSize()});
     }
+    if ((verdict.repeat || verdict.rest) && !verdict.restartFrom && m_samplesAfterValid &&
+        fix.lat == m_samplesAfter.lat && fix.lon == m_samplesAfter.lon)
+        m_stillThereRead = {tick, m_liveSoundings.GetSize(), fix.lat, fix.lon};
     if (verdict.repeat || verdict.jump) return 1;
     if (verdict.reachHeldGoesOn && m_reachHeld.valid) {
         // Goes on from the fixes held: what it places waits with theirs, and what waits now,
@@ -835,6 +845,7 @@ void CKelvorPCView::WaitAgainBeforeGlitch(const CKvrData& glitch) {
         m_waitingKeptPastStop = held.waitingKeptPastStop || m_waitingKeptPastStop;
     for (const CKvrData& s : m_liveSoundings) held.soundings.Add(s);
     m_liveSoundings = std::move(held.soundings);
+    m_stillThereRead = StillThereRead{};
     // The glitch's own lines timed nothing of the boat's: the marks from the fix before it.
     m_intervalMarks = std::move(held.marks);
     m_samplesAfter = held.samplesAfter;
@@ -923,6 +934,7 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
     }
     m_liveSoundings.RemoveAll();
     m_intervalMarks.clear();
+    m_stillThereRead = StillThereRead{};
     // The lines read together before now handed over depths placed now: they say nothing of
     // the depths read after, placed by their own reads where the fixes keep time.
     m_intervalInBurst = 0;

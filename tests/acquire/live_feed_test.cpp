@@ -809,6 +809,51 @@ TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
     }
 }
 
+// A boat at rest, its receiver sending the position on; a burst hands over the rest's last line,
+// a depth, a position 40 m off (refused) and another depth under one read, and the receiver falls
+// silent past the gap rule. The depths read while it still sent the rest's position lie there;
+// those read after its last line in the stream, in the same burst, were not: no fix places them.
+TEST_F(LiveFeedTest, ABurstsOrderTellsTheDepthsReadAfterARestsLastLine) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kBurstFromMs = 10000, kBurstReadMs = 10800, kSilentUntilMs = 18000,
+                  kEndMs = 24000;
+    const uint64_t countedBefore = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    std::vector<std::string> held;
+    int depths = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        std::vector<std::string> lines;
+        if (ms % 1000 == 0 && (ms <= kBurstFromMs || ms >= kSilentUntilMs))
+            lines.push_back(GgaAt(0.0, 0.0, ms));
+        if (ms == kBurstFromMs + 500) lines.push_back(GgaAt(40.0, 0.0, ms));
+        if (ms % 500 == 250 && ms < kEndMs) lines.push_back(DptOf(3.0 + 0.01 * depths++));
+        for (std::string& line : lines) {
+            if (ms >= kBurstFromMs && ms < kBurstReadMs)
+                held.push_back(std::move(line));
+            else
+                Read(line, kStart + static_cast<uint32_t>(ms));
+        }
+        if (ms == kBurstReadMs)
+            for (const std::string& line : held) Read(line, kStart + static_cast<uint32_t>(ms));
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("rest-burst.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix() - countedBefore;
+    EXPECT_EQ(saved.size() + counted + view->m_liveSoundings.GetSize(),
+              static_cast<size_t>(depths));
+    for (int sentAt = kBurstFromMs - 750; sentAt < kBurstReadMs; sentAt += 500) {
+        const auto it = saved.find((sentAt - 250) / 500);
+        if (sentAt < kBurstFromMs) {
+            ASSERT_NE(it, saved.end()) << "depth sent at " << sentAt;
+            EXPECT_NEAR(MetresNorthOf57(it->second.front()), 0.0, 0.5) << "depth sent at " << sentAt;
+        } else {
+            EXPECT_EQ(it, saved.end()) << "depth sent at " << sentAt << " stored at "
+                                       << MetresNorthOf57(it->second.front()) << " m";
+        }
+    }
+}
+
 // A receiver sending a fix every 2 s with sub-second stamps and its speed over ground beside each
 // (RMC), the boat going north and slowing hard: the pair's velocity is its mean, the speed at the
 // pair's middle, and no pair before it tells how the boat slowed. Stop Log before the next fix
@@ -2748,6 +2793,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
                       869u, 1117u, 1556u, 3554u,
+                      // Fine stamps in bursts: a stall's last line handed over with the fix
+                      // after it and a depth read between, then a silence: that depth does not
+                      // lie at the stall's position.
+                      12445u,
                       // Whole seconds, a silence: the link running at the end, the depths a track
                       // start nothing confirmed placed still wait for a fix to confirm it.
                       12406u),
