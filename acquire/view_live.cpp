@@ -250,6 +250,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // fix in between does not make up for it.
     const uint64_t dropped = m_nmeaComSet.m_showNmea.DroppedTotal();
     const bool afterLoss = dropped != m_droppedAtLastFix;
+    // A rest's latest line, should a run refused since start the track (see restartAt); not at
+    // a fix held yet (a track start or a fix reached only as the boat gathers speed): a glitch's
+    // fixed position is sent on as a rest's is.
+    const std::optional<CKvrData> restLine =
+        m_fixTiming.StartHeld() || m_reachHeld.valid ? std::nullopt : m_fixTiming.RestLine();
     // Nor is a position jump: the depths read since the last fix wait for the next.
     const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs, afterLoss);
     if (!verdict.repeat && !verdict.jump) m_droppedAtLastFix = dropped;
@@ -277,10 +282,24 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         confirmed.swap(m_startHeldPlaced);
         StoreLiveSoundings(confirmed);
     }
-    auto restartAt = [this](const CKvrData& start) {
+    auto restartAt = [this, &restLine](const CKvrData& start, std::vector<CBvData>& placed) {
         // The boat is where the fix refused before this one said: the depths read since it lie
-        // between it and this one; those read before it have no fix to place them.
+        // between it and this one; those read before it have no fix to place them. But for a
+        // run refused off a rest the boat came to: it moved off from there to the run's first
+        // fix, whenever it left (a stall sends the rest's lines on while it goes), so the depths
+        // read after the rest's latest line lie between the two; when it left, nothing tells.
         const uint32_t from = static_cast<uint32_t>(start.attr);
+        const bool offRest =
+            restLine && static_cast<int32_t>(from - static_cast<uint32_t>(restLine->attr)) >= 0;
+        // Read after that line in the stream (a burst hands lines over under one read).
+        auto afterRestLine = [&](int i, const CKvrData& s) {
+            const StillThereRead& line = m_stillThereRead;
+            if (line.samplesBefore >= 0 && line.tick == static_cast<uint32_t>(restLine->attr))
+                return i >= line.samplesBefore;
+            return static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
+                                        static_cast<uint32_t>(restLine->attr)) > 0;
+        };
+        CKvrDataArray sinceRest;
         // Those read before the refused fix in the stream, else (its read not noted) by tick.
         int readBefore = -1;
         for (const RefusedRead& r : m_refusedReads)
@@ -293,11 +312,23 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             if (readBefore >= 0 ? i >= readBefore
                                 : static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
                 since.Add(s);
+            else if (offRest && afterRestLine(i, s))
+                sinceRest.Add(s);
             else
                 ++before;
         }
         if ((m_logging || m_waitingKeptPastStop) && before > 0)
             m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
+        if ((m_logging || m_waitingKeptPastStop) && !sinceRest.empty()) {
+            // No speed (when the boat moved off is unknown), nor a way behind the rest that the
+            // latency moves them back along.
+            CKvrData rest = *restLine;
+            rest.quality = start.quality;
+            live::PlacementInput in = LivePlacementFor(*this, rest, std::nullopt, start.quality);
+            in.behind.clear();
+            in.next = start;
+            for (const CBvData& b : live::PlaceSamples(in, sinceRest)) placed.push_back(b);
+        }
         m_liveSoundings = since;
         m_intervalMarks.clear();
         m_refusedReads.clear();
@@ -383,7 +414,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         start.quality = hdop10;
         const std::vector<int> readBefore = readsBeforeReplayed(verdict.replayed);
         const int waiting = m_liveSoundings.GetSize();
-        restartAt(start);
+        restartAt(start, placedAlongRun);
         m_samplesAfterOnTime = 0;
         m_samplesAfterIntervalMs = -1;
         takeReplayed(verdict.replayed, readBefore, waiting - m_liveSoundings.GetSize(),
@@ -496,7 +527,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (verdict.restartFrom) {
         const std::vector<int> readBefore = readsBeforeReplayed(verdict.replayed);
         const int waiting = m_liveSoundings.GetSize();
-        restartAt(*verdict.restartFrom);
+        restartAt(*verdict.restartFrom, placedAlongRun);
         takeReplayed(verdict.replayed, readBefore, waiting - m_liveSoundings.GetSize(),
                      placedAlongRun);
     }

@@ -809,6 +809,57 @@ TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
     }
 }
 
+// A boat creeping at anchor moves off east as its receiver stalls (it sends the last position on,
+// no speed over ground, a rest by its lines), and comes back a move no boat makes from rest
+// after the rest's last line: held as a run until it outlasts a glitch, then the boat's. When the
+// boat left the rest is unknown (the stall's depths are counted or lie on its way), but from the
+// rest's last line to the run's first fix it went from the one to the other whenever it left:
+// the depths read between the two lie between them, stored, not counted.
+TEST_F(LiveFeedTest, TheDepthsAfterARestsLastLineLieBetweenItAndTheRunThatEndedIt) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kMoveOffMs = 19500, kStallFromMs = 20000, kStallUntilMs = 24000,
+                  kEndMs = 32000;
+    constexpr double kCreepMps = 0.2, kGatherMps2 = 1.6, kTopMps = 2.0;
+    // Creeping north, then gathering east from kMoveOffMs on.
+    auto north = [&](double ms) { return kCreepMps * std::min<double>(ms, kMoveOffMs) / 1000.0; };
+    auto east = [&](double ms) {
+        const double s = std::max(0.0, (ms - kMoveOffMs) / 1000.0);
+        const double gathering = kTopMps / kGatherMps2;
+        return s < gathering ? 0.5 * kGatherMps2 * s * s
+                             : 0.5 * kTopMps * gathering + kTopMps * (s - gathering);
+    };
+    const uint64_t countedBefore = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    int depths = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 1000 == 0) {
+            const int at = ms >= kStallFromMs && ms < kStallUntilMs ? kStallFromMs - 1000 : ms;
+            Read(GgaAt(north(at), east(at), ms), tick);
+        }
+        if (ms % 500 == 250 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("moved-off-in-a-stall.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix() - countedBefore;
+    EXPECT_EQ(saved.size() + counted + view->m_liveSoundings.GetSize(),
+              static_cast<size_t>(depths));
+    for (const auto& [index, copies] : saved) EXPECT_EQ(copies.size(), 1u) << index;
+    // From the rest's position to the first fix after the stall, metres east along it.
+    const double restNorth = north(kStallFromMs - 1000), endEast = east(kStallUntilMs);
+    for (int sentAt = kStallUntilMs - 1000 + 250; sentAt < kStallUntilMs; sentAt += 500) {
+        const auto it = saved.find((sentAt - 250) / 500);
+        ASSERT_NE(it, saved.end()) << "depth sent at " << sentAt << " counted";
+        const CBvData& s = it->second.front();
+        const double e = (s.lon - 11.0) * 60.0 * kMetresPerMinute *
+                         std::cos(57.0 * 3.14159265358979 / 180.0);
+        EXPECT_NEAR(MetresNorthOf57(s), restNorth, 0.5) << "depth sent at " << sentAt;
+        EXPECT_GE(e, -0.5) << "depth sent at " << sentAt;
+        EXPECT_LE(e, endEast + 0.5) << "depth sent at " << sentAt;
+    }
+}
+
 // A boat at rest, its receiver sending the position on; a burst hands over the rest's last line,
 // a depth, a position 40 m off (refused) and another depth under one read, and the receiver falls
 // silent past the gap rule. The depths read while it still sent the rest's position lie there;
@@ -2793,6 +2844,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
                       869u, 1117u, 1556u, 3554u,
+                      // Fine stamps or none: a boat at rest moves off as its receiver stalls,
+                      // and comes back a move no boat makes from rest, a run that outlasts a
+                      // glitch: the depths read after the rest's last line lie between it and
+                      // the run's first fix.
+                      8722u, 6854u,
                       // Fine stamps in bursts: a stall's last line handed over with the fix
                       // after it and a depth read between, then a silence: that depth does not
                       // lie at the stall's position.
