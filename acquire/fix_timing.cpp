@@ -1054,6 +1054,24 @@ std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
     return std::nullopt;
 }
 
+bool FixTiming::CameToRest() const {
+    const std::optional<double> ground = GroundSpeedAtLastFix();
+    return (ground && *ground <= kAnchorDriftMps) ||
+           (m_track.stepLeastMs > 0 &&
+            m_track.movedIntoMetres - RoundingMetres(m_track.previous) <=
+                kAnchorDriftMps * static_cast<double>(m_track.stepLeastMs) / 1000.0);
+}
+
+std::optional<CKvrData> FixTiming::RestLine() const {
+    if (!m_track.havePrevious || !m_track.haveVelocity || m_track.velocitySpanMs != 0 ||
+        !VelocityGivenAt(m_track.previous) || !m_held.beforeRest ||
+        !m_held.beforeRest->CameToRest())
+        return std::nullopt;
+    CKvrData line = FixTimingPoint(m_track.previous.lat, m_track.previous.lon);
+    line.attr = static_cast<int32_t>(m_track.previous.tick);
+    return line;
+}
+
 FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops,
                                              std::optional<uint32_t>* stillThereUntil,
                                              int64_t periodMs) const {
@@ -1599,12 +1617,7 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     // and the track reaches this fix only as a boat gathers speed: nothing went on while the
     // receiver sent that position, and a glitch lies as far off. A jump, held as a run: a glitch
     // comes back to the rest, a boat that left while the receiver stalled goes on with it.
-    const std::optional<double> groundAtBefore = stalled.GroundSpeedAtLastFix();
-    const bool cameToRest =
-        (groundAtBefore && *groundAtBefore <= kAnchorDriftMps) ||
-        (stalled.m_track.stepLeastMs > 0 &&
-         stalled.m_track.movedIntoMetres - stalled.RoundingMetres(before) <=
-             kAnchorDriftMps * static_cast<double>(stalled.m_track.stepLeastMs) / 1000.0);
+    const bool cameToRest = stalled.CameToRest();
     FixVerdict verdict = stalled.Take(fix, cur.utcMs, afterLoss);
     if (verdict.jump || verdict.repeat || (cameToRest && verdict.reachHeld)) return std::nullopt;
     *this = stalled;

@@ -134,6 +134,11 @@ public:
     //! The track started anew (after a silence, or at a run) and no run outlasted a glitch since:
     //! what the depths read since lie along is not yet known (see FixVerdict::startHeld).
     bool StartHeld() const { return m_track.silenceStartHeld || m_track.trackStartHeld; }
+    //! The last new fix is a rest's latest line (its position sent on), and the boat came to
+    //! rest before the rest's first line (CameToRest): that line (degrees, attr its read); none
+    //! otherwise. A run refused since came after it (a rest's line forgets the runs refused
+    //! before it).
+    std::optional<CKvrData> RestLine() const;
     void Forget() { *this = FixTiming(); }
     //! Another line of the link (a depth) was read at `tick`: a fix read right after it came
     //! in the same burst, as one read right after a fix.
@@ -275,6 +280,10 @@ private:
     bool VelocityRecentAt(const Seen& at) const;
     //! The last velocity was given at the fix `at` (the pair that ended there gave it).
     bool VelocityGivenAt(const Seen& at) const;
+    //! The boat came to rest at the last new fix: the receiver's speed over ground beside it
+    //! said at most what a boat at anchor drifts (kAnchorDriftMps), or the step into it, beyond
+    //! the positions' last digit, was no faster over the least time it took.
+    bool CameToRest() const;
     //! Two fixes were read about `intervalMs` apart, the first not handed over by a burst.
     static bool ReadsAgree(int64_t readMs, int64_t intervalMs, bool prevReadInBurst);
     //! After a silence (or a start that only the last position again began): what the link's

@@ -87,9 +87,16 @@ std::vector<CBvData> PlaceCountingStale(CKelvorPCView& v, const live::PlacementI
 //! position) lie at that fix; the others are counted as depths no fix could place.
 std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until) {
     CKvrDataArray there, without;
-    for (const CKvrData& s : v.m_liveSoundings) {
+    // That line read in a burst with later ones: those read before it in the stream.
+    const CKelvorPCView::StillThereRead& line = v.m_stillThereRead;
+    const bool byOrder = until && line.samplesBefore >= 0 && line.tick == *until &&
+                         line.lat == v.m_samplesAfter.lat && line.lon == v.m_samplesAfter.lon &&
+                         line.samplesBefore <= v.m_liveSoundings.GetSize();
+    for (int i = 0; i < v.m_liveSoundings.GetSize(); ++i) {
+        const CKvrData& s = v.m_liveSoundings[i];
         const bool atFix =
-            until && static_cast<int32_t>(*until - static_cast<uint32_t>(s.attr)) >= 0;
+            byOrder ? i < line.samplesBefore
+                    : until && static_cast<int32_t>(*until - static_cast<uint32_t>(s.attr)) >= 0;
         (atFix ? there : without).Add(s);
     }
     std::vector<CBvData> placed;
@@ -256,6 +263,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // fix in between does not make up for it.
     const uint64_t dropped = m_nmeaComSet.m_showNmea.DroppedTotal();
     const bool afterLoss = dropped != m_droppedAtLastFix;
+    // A rest's latest line, should a run refused since start the track (see restartAt); not at
+    // a fix held yet (a track start or a fix reached only as the boat gathers speed): a glitch's
+    // fixed position is sent on as a rest's is.
+    const std::optional<CKvrData> restLine =
+        m_fixTiming.StartHeld() || m_reachHeld.valid ? std::nullopt : m_fixTiming.RestLine();
     // Nor is a position jump: the depths read since the last fix wait for the next.
     const live::FixVerdict verdict = m_fixTiming.Take(fix, utcMs, afterLoss);
     if (!verdict.repeat && !verdict.jump) m_droppedAtLastFix = dropped;
@@ -283,10 +295,24 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         confirmed.swap(m_startHeldPlaced);
         StoreLiveSoundings(confirmed);
     }
-    auto restartAt = [this](const CKvrData& start) {
+    auto restartAt = [this, &restLine](const CKvrData& start, std::vector<CBvData>& placed) {
         // The boat is where the fix refused before this one said: the depths read since it lie
-        // between it and this one; those read before it have no fix to place them.
+        // between it and this one; those read before it have no fix to place them. But for a
+        // run refused off a rest the boat came to: it moved off from there to the run's first
+        // fix, whenever it left (a stall sends the rest's lines on while it goes), so the depths
+        // read after the rest's latest line lie between the two; when it left, nothing tells.
         const uint32_t from = static_cast<uint32_t>(start.attr);
+        const bool offRest =
+            restLine && static_cast<int32_t>(from - static_cast<uint32_t>(restLine->attr)) >= 0;
+        // Read after that line in the stream (a burst hands lines over under one read).
+        auto afterRestLine = [&](int i, const CKvrData& s) {
+            const StillThereRead& line = m_stillThereRead;
+            if (line.samplesBefore >= 0 && line.tick == static_cast<uint32_t>(restLine->attr))
+                return i >= line.samplesBefore;
+            return static_cast<int32_t>(static_cast<uint32_t>(s.attr) -
+                                        static_cast<uint32_t>(restLine->attr)) > 0;
+        };
+        CKvrDataArray sinceRest;
         // Those read before the refused fix in the stream, else (its read not noted) by tick.
         int readBefore = -1;
         for (const RefusedRead& r : m_refusedReads)
@@ -299,11 +325,23 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             if (readBefore >= 0 ? i >= readBefore
                                 : static_cast<int32_t>(static_cast<uint32_t>(s.attr) - from) >= 0)
                 since.Add(s);
+            else if (offRest && afterRestLine(i, s))
+                sinceRest.Add(s);
             else
                 ++before;
         }
         if ((m_logging || m_waitingKeptPastStop) && before > 0)
             m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(before);
+        if ((m_logging || m_waitingKeptPastStop) && !sinceRest.empty()) {
+            // No speed (when the boat moved off is unknown), nor a way behind the rest that the
+            // latency moves them back along.
+            CKvrData rest = *restLine;
+            rest.quality = start.quality;
+            live::PlacementInput in = LivePlacementFor(*this, rest, std::nullopt, start.quality);
+            in.behind.clear();
+            in.next = start;
+            for (const CBvData& b : live::PlaceSamples(in, sinceRest)) placed.push_back(b);
+        }
         m_liveSoundings = since;
         m_intervalMarks.clear();
         m_refusedReads.clear();
@@ -389,7 +427,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         start.quality = hdop10;
         const std::vector<int> readBefore = readsBeforeReplayed(verdict.replayed);
         const int waiting = m_liveSoundings.GetSize();
-        restartAt(start);
+        restartAt(start, placedAlongRun);
         m_samplesAfterOnTime = 0;
         m_samplesAfterIntervalMs = -1;
         takeReplayed(verdict.replayed, readBefore, waiting - m_liveSoundings.GetSize(),
@@ -408,6 +446,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             m_refusedReads.erase(m_refusedReads.begin());
         m_refusedReads.push_back({fix.lat, fix.lon, tick, m_liveSoundings.GetSize()});
     }
+    if ((verdict.repeat || verdict.rest) && !verdict.restartFrom && m_samplesAfterValid &&
+        fix.lat == m_samplesAfter.lat && fix.lon == m_samplesAfter.lon)
+        m_stillThereRead = {tick, m_liveSoundings.GetSize(), fix.lat, fix.lon};
     if (verdict.repeat || verdict.jump) return 1;
     if (verdict.reachHeldGoesOn && m_reachHeld.valid) {
         // Goes on from the fixes held: what it places waits with theirs, and what waits now,
@@ -499,7 +540,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (verdict.restartFrom) {
         const std::vector<int> readBefore = readsBeforeReplayed(verdict.replayed);
         const int waiting = m_liveSoundings.GetSize();
-        restartAt(*verdict.restartFrom);
+        restartAt(*verdict.restartFrom, placedAlongRun);
         takeReplayed(verdict.replayed, readBefore, waiting - m_liveSoundings.GetSize(),
                      placedAlongRun);
     }
@@ -848,6 +889,7 @@ void CKelvorPCView::WaitAgainBeforeGlitch(const CKvrData& glitch) {
         m_waitingKeptPastStop = held.waitingKeptPastStop || m_waitingKeptPastStop;
     for (const CKvrData& s : m_liveSoundings) held.soundings.Add(s);
     m_liveSoundings = std::move(held.soundings);
+    m_stillThereRead = StillThereRead{};
     // The glitch's own lines timed nothing of the boat's: the marks from the fix before it.
     m_intervalMarks = std::move(held.marks);
     m_samplesAfter = held.samplesAfter;
@@ -936,6 +978,7 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
     }
     m_liveSoundings.RemoveAll();
     m_intervalMarks.clear();
+    m_stillThereRead = StillThereRead{};
     // The lines read together before now handed over depths placed now: they say nothing of
     // the depths read after, placed by their own reads where the fixes keep time.
     m_intervalInBurst = 0;

@@ -54,6 +54,16 @@ struct ViewLiveState {
     //! The depths waiting were read while logging and kept past Stop Log for the next fix,
     //! their fix being a track start nothing confirmed yet: that fix places them all the same.
     int m_waitingKeptPastStop = 0;
+    //! The latest line read at the last new fix's position since that fix (a rest's, a
+    //! re-stamp): its read and how many of the waiting depths were read before it in the stream
+    //! (-1: none). A burst hands lines over under one read; their order tells which depths came
+    //! while the receiver still sent that position.
+    struct StillThereRead {
+        uint32_t tick = 0;
+        int samplesBefore = -1;
+        double lat = 0.0, lon = 0.0;
+    };
+    StillThereRead m_stillThereRead;
     //! The soundings placed since a track start after a silence that no fix outlasting a glitch
     //! confirmed yet (live::FixVerdict::startHeld): stored once one does, counted as depths
     //! without a fix where another run starts the track or the link stops first.

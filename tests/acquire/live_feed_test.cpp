@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <pty.h>
 #include <unistd.h>
 
@@ -804,6 +805,102 @@ TEST_F(LiveFeedTest, TheLatencyMovesNoDepthBackAlongTheStepOutOfARest) {
             if (sentAt > kStallFromMs && sentAt < kStallUntilMs) continue;
             EXPECT_NEAR(MetresNorthOf57(copies.front()), north(sentAt - 500), 1.0)
                 << "depth sent at " << sentAt;
+        }
+    }
+}
+
+// A boat creeping at anchor moves off east as its receiver stalls (it sends the last position on,
+// no speed over ground, a rest by its lines), and comes back a move no boat makes from rest
+// after the rest's last line: held as a run until it outlasts a glitch, then the boat's. When the
+// boat left the rest is unknown (the stall's depths are counted or lie on its way), but from the
+// rest's last line to the run's first fix it went from the one to the other whenever it left:
+// the depths read between the two lie between them, stored, not counted.
+TEST_F(LiveFeedTest, TheDepthsAfterARestsLastLineLieBetweenItAndTheRunThatEndedIt) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kMoveOffMs = 19500, kStallFromMs = 20000, kStallUntilMs = 24000,
+                  kEndMs = 32000;
+    constexpr double kCreepMps = 0.2, kGatherMps2 = 1.6, kTopMps = 2.0;
+    // Creeping north, then gathering east from kMoveOffMs on.
+    auto north = [&](double ms) { return kCreepMps * std::min<double>(ms, kMoveOffMs) / 1000.0; };
+    auto east = [&](double ms) {
+        const double s = std::max(0.0, (ms - kMoveOffMs) / 1000.0);
+        const double gathering = kTopMps / kGatherMps2;
+        return s < gathering ? 0.5 * kGatherMps2 * s * s
+                             : 0.5 * kTopMps * gathering + kTopMps * (s - gathering);
+    };
+    const uint64_t countedBefore = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    int depths = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        const uint32_t tick = kStart + static_cast<uint32_t>(ms);
+        if (ms % 1000 == 0) {
+            const int at = ms >= kStallFromMs && ms < kStallUntilMs ? kStallFromMs - 1000 : ms;
+            Read(GgaAt(north(at), east(at), ms), tick);
+        }
+        if (ms % 500 == 250 && ms < kEndMs) Read(DptOf(3.0 + 0.01 * depths++), tick);
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("moved-off-in-a-stall.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix() - countedBefore;
+    EXPECT_EQ(saved.size() + counted + view->m_liveSoundings.GetSize(),
+              static_cast<size_t>(depths));
+    for (const auto& [index, copies] : saved) EXPECT_EQ(copies.size(), 1u) << index;
+    // From the rest's position to the first fix after the stall, metres east along it.
+    const double restNorth = north(kStallFromMs - 1000), endEast = east(kStallUntilMs);
+    for (int sentAt = kStallUntilMs - 1000 + 250; sentAt < kStallUntilMs; sentAt += 500) {
+        const auto it = saved.find((sentAt - 250) / 500);
+        ASSERT_NE(it, saved.end()) << "depth sent at " << sentAt << " counted";
+        const CBvData& s = it->second.front();
+        const double e = (s.lon - 11.0) * 60.0 * kMetresPerMinute *
+                         std::cos(57.0 * 3.14159265358979 / 180.0);
+        EXPECT_NEAR(MetresNorthOf57(s), restNorth, 0.5) << "depth sent at " << sentAt;
+        EXPECT_GE(e, -0.5) << "depth sent at " << sentAt;
+        EXPECT_LE(e, endEast + 0.5) << "depth sent at " << sentAt;
+    }
+}
+
+// A boat at rest, its receiver sending the position on; a burst hands over the rest's last line,
+// a depth, a position 40 m off (refused) and another depth under one read, and the receiver falls
+// silent past the gap rule. The depths read while it still sent the rest's position lie there;
+// those read after its last line in the stream, in the same burst, were not: no fix places them.
+TEST_F(LiveFeedTest, ABurstsOrderTellsTheDepthsReadAfterARestsLastLine) {
+    view->m_genSet.m_latency = 0;
+    constexpr int kBurstFromMs = 10000, kBurstReadMs = 10800, kSilentUntilMs = 18000,
+                  kEndMs = 24000;
+    const uint64_t countedBefore = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    std::vector<std::string> held;
+    int depths = 0;
+    for (int ms = 0; ms <= kEndMs; ms += 10) {
+        std::vector<std::string> lines;
+        if (ms % 1000 == 0 && (ms <= kBurstFromMs || ms >= kSilentUntilMs))
+            lines.push_back(GgaAt(0.0, 0.0, ms));
+        if (ms == kBurstFromMs + 500) lines.push_back(GgaAt(40.0, 0.0, ms));
+        if (ms % 500 == 250 && ms < kEndMs) lines.push_back(DptOf(3.0 + 0.01 * depths++));
+        for (std::string& line : lines) {
+            if (ms >= kBurstFromMs && ms < kBurstReadMs)
+                held.push_back(std::move(line));
+            else
+                Read(line, kStart + static_cast<uint32_t>(ms));
+        }
+        if (ms == kBurstReadMs)
+            for (const std::string& line : held) Read(line, kStart + static_cast<uint32_t>(ms));
+        QCoreApplication::processEvents();
+    }
+    const QString path = m_dir.file(QStringLiteral("rest-burst.mvd"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(path));
+    const auto saved = SavedByDepth(path);
+    const uint64_t counted = view->m_nmeaComSet.m_showNmea.DepthsWithoutFix() - countedBefore;
+    EXPECT_EQ(saved.size() + counted + view->m_liveSoundings.GetSize(),
+              static_cast<size_t>(depths));
+    for (int sentAt = kBurstFromMs - 750; sentAt < kBurstReadMs; sentAt += 500) {
+        const auto it = saved.find((sentAt - 250) / 500);
+        if (sentAt < kBurstFromMs) {
+            ASSERT_NE(it, saved.end()) << "depth sent at " << sentAt;
+            EXPECT_NEAR(MetresNorthOf57(it->second.front()), 0.0, 0.5) << "depth sent at " << sentAt;
+        } else {
+            EXPECT_EQ(it, saved.end()) << "depth sent at " << sentAt << " stored at "
+                                       << MetresNorthOf57(it->second.front()) << " m";
         }
     }
 }
@@ -2338,6 +2435,13 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     const int heldFromRead =
         lastFixHeld ? static_cast<int>(static_cast<uint32_t>(view->m_reachHeld.fixes.front().attr) - kStart)
                     : INT_MAX;
+    // The link running at the end, a track start not yet confirmed (after the link's first fix
+    // or a silence): the depths its fixes placed wait for a fix a glitch's time after it
+    // (live::FixVerdict::startHeld), neither stored nor counted yet.
+    std::set<long> startHeldWaiting;
+    if (exitState != kExited)
+        for (const CBvData& s : view->m_startHeldPlaced)
+            startHeldWaiting.insert(std::lround((s.depth - 3.0) * 100.0));
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -2350,6 +2454,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
         if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d))) continue;
+        if (count == 0 && startHeldWaiting.count(static_cast<long>(i))) continue;
         if (count == 0 && d.after >= 0 && fixes[static_cast<size_t>(d.after)].read &&
             fixes[static_cast<size_t>(d.after)].readAt >= heldFromRead)
             continue;
@@ -2364,7 +2469,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // The link still running at the end: what waits for the next fix (a run held, a rest not
     // yet ended) is neither placed nor counted yet.
     const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize()) +
-                         static_cast<uint64_t>(view->m_reachHeld.placed.size());
+                         static_cast<uint64_t>(view->m_reachHeld.placed.size()) +
+                         static_cast<uint64_t>(startHeldWaiting.size());
     if (counted + waiting < static_cast<uint64_t>(inSilence) ||
         counted > static_cast<uint64_t>(unstored))
         fail(std::to_string(counted) + " depths counted as without a fix, " +
@@ -2741,7 +2847,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds, four fixes a second, the boat just slowed: a glitch 10 m
                       // off, fixed, sent on, then a silence; the boat back on the track's way
                       // at the speed of the step into its last fix, not the velocity older.
-                      6271u),
+                      6271u,
+                      // Fine stamps or none: a boat at rest moves off as its receiver stalls,
+                      // and comes back a move no boat makes from rest, a run that outlasts a
+                      // glitch: the depths read after the rest's last line lie between it and
+                      // the run's first fix.
+                      8722u, 6854u,
+                      // Fine stamps in bursts: a stall's last line handed over with the fix
+                      // after it and a depth read between, then a silence: that depth does not
+                      // lie at the stall's position.
+                      12445u,
+                      // Whole seconds, a silence: the link running at the end, the depths a track
+                      // start nothing confirmed placed still wait for a fix to confirm it.
+                      12406u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
