@@ -846,6 +846,51 @@ TEST_F(LiveFeedTest, AFlushPlacesTheDepthsAtTheSpeedOverGroundSentBesideTheLastF
     EXPECT_NEAR(MetresNorthOf57(saved.at(0).front()), north(kDepthMs), 1.0);
 }
 
+// One fix a second stamped with fractions, no speed over ground, the boat going north at a steady
+// 4 m/s up to the last fix and slowing hard right after it: no pair showed the slowing. Stop Log
+// before the next fix places the depths read since along the way no further than the boat went
+// had it slowed as hard as a boat can: between the last fix and where the boat was, never past.
+TEST_F(LiveFeedTest, AFlushPlacesNoDepthPastWhereABoatSlowingSinceTheLastPairWas) {
+    view->m_genSet.m_latency = 0;
+    constexpr double kFromMps = 4.0;
+    constexpr int kLastFixMs = 8000;
+    for (const double slowingMps2 : {1.5, 2.5}) {
+        SCOPED_TRACE(slowingMps2);
+        m_doc.m_soundings.RemoveAll();
+        view->m_fixTiming.Forget();
+        view->m_samplesAfterValid = 0;
+        const uint32_t base = kStart + (slowingMps2 > 2.0 ? 100000u : 0u);
+        auto north = [&](double ms) {
+            const double s = std::clamp((ms - kLastFixMs) / 1000.0, 0.0, kFromMps / slowingMps2);
+            return kFromMps * std::min(ms, static_cast<double>(kLastFixMs)) / 1000.0 +
+                   kFromMps * s - slowingMps2 * s * s / 2.0;
+        };
+        for (int fixMs = 0; fixMs <= kLastFixMs; fixMs += 1000) {
+            Read(GgaNorthOf(north(fixMs), fixMs + 100), base + static_cast<uint32_t>(fixMs));
+            QCoreApplication::processEvents();
+        }
+        const int depthsMs[] = {8400, 8900};
+        for (size_t k = 0; k < std::size(depthsMs); ++k) {
+            Read(DptOf(3.0 + 0.01 * static_cast<double>(k)),
+                 base + static_cast<uint32_t>(depthsMs[k]));
+            QCoreApplication::processEvents();
+        }
+        view->OnStopLog();
+        const QString path = m_dir.file(QStringLiteral("slowing-after.mvd"));
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
+        view->OnStopLog(); // logging again
+        const auto saved = SavedByDepth(path);
+        ASSERT_EQ(saved.size(), std::size(depthsMs));
+        for (const auto& [index, copies] : saved) {
+            ASSERT_EQ(copies.size(), 1u) << index;
+            const double at = MetresNorthOf57(copies.front());
+            const int sentAt = depthsMs[static_cast<size_t>(index)];
+            EXPECT_GE(at, north(kLastFixMs) - 0.01) << sentAt;
+            EXPECT_LE(at, north(sentAt) + 0.01) << sentAt;
+        }
+    }
+}
+
 // Positions to 0.0001 minute (0.19 m north, 0.10 m east) at 5 Hz: a pair's way is a few such
 // steps, and one step makes its speed up to 1 m/s off. A boat going 3.00 m/s north-east stores
 // the receiver's speed over ground (RMC beside each GGA) or none; at anchor, the receiver
@@ -2737,7 +2782,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A glitch at the link's second or third fix, within what a boat at the
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
-                      869u, 1117u, 1556u, 3554u),
+                      869u, 1117u, 1556u, 3554u,
+                      // Stop Log or Save As before the next fix, the boat slowing (or turning)
+                      // since the last pair showed its speed: the depths read since lie no
+                      // further on than a boat slowing as hard as it can goes.
+                      4041u, 12551u, 17514u, 19062u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
