@@ -2786,7 +2786,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Stop Log or Save As before the next fix, the boat slowing (or turning)
                       // since the last pair showed its speed: the depths read since lie no
                       // further on than a boat slowing as hard as it can goes.
-                      4041u, 12551u, 17514u, 19062u),
+                      4041u, 12551u, 17514u, 19062u,
+                      // Save As before the next fix while the boat lies still, the depths read
+                      // in bursts long after the rest's first fix: they lie at that fix, not back
+                      // along the way the boat slowed to a stop on.
+                      15883u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
