@@ -1969,6 +1969,13 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     bool logging = true;
     int loggingBackAt = -1;
     int saves = 0;
+    // The depths read since the last new fix, and whether two lines of that interval were read
+    // together as a link handing over a chunk reads them: two depths, or a depth and a position
+    // that is no new fix (a repeat, a jump) right after it. Then no read of the interval tells
+    // when its depths were sent, however steadily the link sent them.
+    std::vector<int> intervalDepths;
+    bool intervalTogether = false, lastReadDepth = false;
+    uint32_t lastDepthOrPositionRead = 0;
     auto act = [&](int now) {
         QCoreApplication::processEvents();
         if (loggingBackAt >= 0 && now >= loggingBackAt) {
@@ -1978,6 +1985,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         if (nextAction >= g.actions.size() || now < g.actions[nextAction]) return;
         ++nextAction;
+        // What was read together before now is placed now: it says nothing of what comes after.
+        intervalDepths.clear();
+        intervalTogether = false;
         // What waits for its next fix is placed now (a line sent at `now` is read after it).
         for (Depth& d : depths)
             if (d.logged && d.at <= now) d.flushed = d.flushed || d.after < 0 ||
@@ -1998,6 +2008,24 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // sentence of its own is none): the last, and the last before the burst it came in.
     bool haveLineRead = false, haveReadBeforeBurst = false;
     uint32_t lineRead = 0, readBeforeBurst = 0;
+    auto noteTogether = [&](const Line& line, uint32_t tick) {
+        const bool position = line.bytes.compare(0, 6, "$GPGGA") == 0;
+        if (line.spoiled || (line.depth < 0 && !position)) return;
+        if (line.fix >= 0) {
+            intervalDepths.clear();
+            intervalTogether = lastReadDepth = false;
+            lastDepthOrPositionRead = tick;
+            return;
+        }
+        if (lastReadDepth && static_cast<int32_t>(tick - lastDepthOrPositionRead) <
+                                 static_cast<int32_t>(live::kBurstReadMs))
+            intervalTogether = true;
+        if (line.depth >= 0) intervalDepths.push_back(line.depth);
+        if (intervalTogether)
+            for (int k : intervalDepths) depths[static_cast<size_t>(k)].steady = false;
+        lastReadDepth = line.depth >= 0;
+        lastDepthOrPositionRead = tick;
+    };
     auto read = [&](const Line& line, uint32_t tick, bool steady) {
         if (!line.spoiled && line.bytes.compare(0, 6, "$GPVTG") != 0) {
             if (haveLineRead &&
@@ -2025,6 +2053,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             wrongSinceFix = false;
         }
         wrongSinceFix = wrongSinceFix || line.wrong;
+        noteTogether(line, tick);
         if (line.depth >= 0) ++depthsRead;
         Read(line.bytes, tick);
     };
@@ -2790,7 +2819,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Save As before the next fix while the boat lies still, the depths read
                       // in bursts long after the rest's first fix: they lie at that fix, not back
                       // along the way the boat slowed to a stop on.
-                      15883u),
+                      15883u,
+                      // Whole seconds, a fix a second, a multiplexer sending old fixes again: a
+                      // depth read in the same moment as such a repeat after it was handed over
+                      // with it, as far as the reads tell; it lies between its fixes.
+                      7972u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
