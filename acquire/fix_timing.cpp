@@ -996,10 +996,9 @@ std::optional<double> FixTiming::GroundSpeedAtLastFix() const {
 }
 
 std::optional<FixTiming::Slowing> FixTiming::SlowingAtLastVelocity() const {
-    if (!m_track.haveVelocity || m_track.velocityRounded || m_track.velocityOnlyMean ||
-        m_track.slowingMps2 <= 0.0)
+    if (!m_track.haveVelocity || m_track.velocityRounded || m_track.velocityOnlyMean)
         return std::nullopt;
-    return Slowing{m_track.slowingMps2, m_track.velocitySpanMs};
+    return Slowing{kGatherMps2, m_track.velocitySpanMs};
 }
 
 std::optional<Velocity> FixTiming::EvenReadsVelocity(const Seen& cur) {
@@ -1386,7 +1385,6 @@ bool FixTiming::TakeRest(const Seen& cur, FixVerdict& verdict) {
     m_track.velocity = Velocity{};
     m_track.velocityAt = cur;
     m_track.velocitySpanMs = 0; // at rest now
-    m_track.slowingMps2 = 0.0;
     m_track.velocityRounded = false;
     m_track.velocityOnlyMean = false;
     verdict.rest = true;
@@ -2564,18 +2562,6 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     verdict.untimed = !v && stampsFailed && !verdict.longGap;
     if (v) {
         const int64_t spanMs = std::max<int64_t>(AgeMs(prev, cur), 0);
-        // Two pairs one after the other, each a fix step long: how fast the boat slowed.
-        const bool follows = m_track.haveVelocity && VelocityGivenAt(prev) &&
-                             m_track.velocitySpanMs > 0 &&
-                             m_track.velocitySpanMs <= kLongestFixStepMs && spanMs > 0 &&
-                             spanMs <= kLongestFixStepMs;
-        const double fell = std::hypot(m_track.velocity.east, m_track.velocity.north) -
-                            std::hypot(v->east, v->north);
-        m_track.slowingMps2 =
-            follows && fell > 0.0
-                ? fell * 1000.0 /
-                      (kPairMiddleShare * static_cast<double>(m_track.velocitySpanMs + spanMs))
-                : 0.0;
         m_track.haveVelocity = true;
         m_track.velocity = *v;
         m_track.velocityAt = cur;
@@ -2591,7 +2577,6 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                                                kStoredSpeedShare * speed;
         m_track.velocityRounded = false;
         if (rounded) {
-            m_track.slowingMps2 = 0.0;
             if (const std::optional<GroundSpeedSeen> ground = GroundSpeedAt(cur)) {
                 const double rad = ground->courseDeg * std::numbers::pi / 180.0;
                 verdict.velocity =

@@ -230,10 +230,10 @@ public:
     static constexpr int kRefusedKept = 128;
     //! True when the last velocity was given at most kVelocityHoldMs of reads before `tick`.
     bool VelocityHoldsAtRead(uint32_t tick) const;
-    //! How the boat slowed up to the last velocity: from the pair before it, where that ended
-    //! at the fix the last pair began at and neither was longer than kLongestFixStepMs. The last
-    //! velocity is the mean over its pair, `spanMs` long. None where the boat kept or gathered
-    //! speed, or nothing tells.
+    //! How far the boat may have slowed since the last velocity: nothing the fixes showed tells
+    //! that it did not begin to slow right after that velocity's time, the middle of its pair
+    //! (`spanMs` long, the velocity its mean), as hard as a boat sheds speed (kGatherMps2). None
+    //! where the last velocity is no speed of the boat (rounded, a mean only).
     struct Slowing {
         double mps2 = 0.0; //!< [m/s²], positive
         int64_t spanMs = 0;
@@ -669,9 +669,6 @@ private:
         //! (fixes lost between them) the velocity is the mean over the gap: the boat's speed at its
         //! end may be another, and it holds for no later pair.
         int64_t velocitySpanMs = 0;
-        //! How fast the boat slowed from the pair before to the last velocity's [m/s²]; 0 where it
-        //! did not, or nothing tells.
-        double slowingMps2 = 0.0;
         //! The last velocity was a few rounding steps' own, no speed over ground standing in
         //! (`FixVerdict::velocityRounded`): it holds for no depth after it either.
         bool velocityRounded = false;

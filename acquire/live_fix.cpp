@@ -543,14 +543,17 @@ std::vector<CBvData> PlaceSamples(const PlacementInput& in, const CKvrDataArray&
                 at.lon -= in.latencyMs * eastRate;
             }
         } else {
-            // No fix after it yet: along the velocity, as far as its read says, within the
-            // interval the next fix was due in (a read later than that was late); else at the
-            // fix.
-            double sinceMs = 0.0;
-            if (readsPlace && in.velocity)
-                sinceMs = std::clamp(static_cast<double>(ReadsApart(in.prev, s)), 0.0,
-                                     static_cast<double>(in.intervalMs));
-            at = wayAt(sinceMs - in.latencyMs);
+            // No fix after it yet: where the reads place it, as far along the velocity as its
+            // read says, within the interval the next fix was due in (a read later than that
+            // was late), the latency before. Else nothing tells when after the fix it was sent,
+            // its time the latency before that: it lies at the fix, which every such time's way
+            // from the fix before to the next passes.
+            if (readsPlace)
+                at = wayAt(std::clamp(static_cast<double>(ReadsApart(in.prev, s)), 0.0,
+                                      static_cast<double>(in.intervalMs)) -
+                           in.latencyMs);
+            else
+                at = in.prev;
         }
         CBvData b;
         b.lat = at.lat - offsetMs * northRate + northOffset;

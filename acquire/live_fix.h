@@ -182,11 +182,10 @@ struct PlacementInput {
     //! rounding step of the positions makes it more than a tenth off. None is stored; the way it
     //! moves a sample is off by no more than that step over the pair's time.
     bool velocityNoSpeed = false;
-    //! Without `next`: the boat was slowing at this rate [m/s²] where `velocity` is the mean of
-    //! a pair `velocitySpanMs` long that ended at `prev`. Its speed goes on falling from the
-    //! middle of that pair, never below zero: no sample lies past where the boat stopped. 0: it
-    //! kept or gathered speed, and the samples lie along the velocity (behind the boat, if
-    //! anything, not past it).
+    //! Without `next`: the boat may have been slowing at this rate [m/s²] since `velocity`, the
+    //! mean of a pair `velocitySpanMs` long that ended at `prev`. Its speed falls from the
+    //! middle of that pair, never below zero: no sample lies past where the boat would have
+    //! stopped. 0: the samples lie along the velocity.
     double slowingMps2 = 0.0;
     int64_t velocitySpanMs = 0;
     //! The track behind `prev`, the newest step first (FixTrack::Behind): the latency moves a

@@ -943,7 +943,8 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
         }
         if (waiting == live::FixTiming::Waiting::Place) {
             // No fix after them comes in time: at the last fix, or along the velocity from it
-            // as far as their reads say where they keep time; the velocity only while it holds.
+            // as far as their reads say where they keep time; the velocity only while it holds,
+            // and no further than the boat went had it slowed since as hard as a boat can.
             std::optional<live::Velocity> v;
             if (m_velocityValid &&
                 m_fixTiming.VelocityHoldsAtRead(static_cast<uint32_t>(newest.attr)))

@@ -1408,25 +1408,22 @@ TEST(FixTiming, ALinksFirstThreeReadsTellItsDelayWhereTwoLieAtTheLeast) {
     }
 }
 
-TEST(FixTiming, TwoPairsOneAfterTheOtherTellHowFastTheBoatSlowed) {
+TEST(FixTiming, TheBoatMayHaveSlowedSinceTheMiddleOfTheLastPairAsHardAsABoatCan) {
     // One fix a second stamped with fractions, read as taken, the boat running north: how far
-    // it went since the fix before, and how fast it slowed from the pair before (-1: none told).
+    // it went since the fix before. Whether it kept, gathered or shed speed over the pairs, none
+    // tells how it went on after the last: it may have slowed from that pair's middle as hard as
+    // a boat can.
     struct Step {
         int ms;
         double metres;
-        double slowing;
     };
     const Step steps[] = {
-        {0, 0.0, -1},      {1000, 4.0, -1},  // no pair before the first
-        {2000, 3.0, 1.0},  {3000, 2.0, 1.0},  // slowing by 1 m/s each second
-        {4000, 2.5, -1},                      // gathering speed
-        {5000, 1.5, 1.0},  {6000, 1.5, -1},   // slowing again, then keeping its speed
-        {9000, 1.0, -1},                      // a three-second pair: a mean, too long to tell
-        {10000, 0.5, -1},                     // nor does the pair after it
-        {11000, 0.2, 0.3},                    // learnt again over two pairs a second long
-        {13000, 0.2, 0.2 / 3.0},              // a fix lost: its pair's middle a second later
+        {1000, 4.0}, {2000, 3.0}, {3000, 2.0}, // slowing by 1 m/s each second
+        {4000, 2.5}, {6000, 3.0},              // gathering speed; a fix lost, its pair 2 s long
     };
     live::FixTiming timing;
+    timing.Take(TimedFix(57.0, 11.0, 5000), kNoon + 250);
+    EXPECT_FALSE(timing.SlowingAtLastVelocity().has_value()); // no pair yet
     double north = 0.0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.ms);
@@ -1434,17 +1431,11 @@ TEST(FixTiming, TwoPairsOneAfterTheOtherTellHowFastTheBoatSlowed) {
         const live::FixVerdict v =
             timing.Take(TimedFix(57.0 + north / kMetresPerDegree, 11.0, 5000 + s.ms),
                         kNoon + 250 + s.ms);
-        if (s.ms > 0) {
-            ASSERT_TRUE(v.velocity.has_value());
-        }
+        ASSERT_TRUE(v.velocity.has_value());
         const auto slowing = timing.SlowingAtLastVelocity();
-        if (s.slowing < 0) {
-            EXPECT_FALSE(slowing.has_value());
-            continue;
-        }
         ASSERT_TRUE(slowing.has_value());
-        EXPECT_NEAR(slowing->mps2, s.slowing, 0.01);
-        EXPECT_EQ(slowing->spanMs, s.ms == 13000 ? 2000 : 1000);
+        EXPECT_EQ(slowing->mps2, live::FixTiming::kGatherMps2);
+        EXPECT_EQ(slowing->spanMs, s.ms == 6000 ? 2000 : 1000);
     }
 }
 

@@ -943,6 +943,51 @@ TEST_F(LiveFeedTest, AFlushPlacesTheDepthsAtTheSpeedOverGroundSentBesideTheLastF
     EXPECT_NEAR(MetresNorthOf57(saved.at(0).front()), north(kDepthMs), 1.0);
 }
 
+// One fix a second stamped with fractions, no speed over ground, the boat going north at a steady
+// 4 m/s up to the last fix and slowing hard right after it: no pair showed the slowing. Stop Log
+// before the next fix places the depths read since along the way no further than the boat went
+// had it slowed as hard as a boat can: between the last fix and where the boat was, never past.
+TEST_F(LiveFeedTest, AFlushPlacesNoDepthPastWhereABoatSlowingSinceTheLastPairWas) {
+    view->m_genSet.m_latency = 0;
+    constexpr double kFromMps = 4.0;
+    constexpr int kLastFixMs = 8000;
+    for (const double slowingMps2 : {1.5, 2.5}) {
+        SCOPED_TRACE(slowingMps2);
+        m_doc.m_soundings.RemoveAll();
+        view->m_fixTiming.Forget();
+        view->m_samplesAfterValid = 0;
+        const uint32_t base = kStart + (slowingMps2 > 2.0 ? 100000u : 0u);
+        auto north = [&](double ms) {
+            const double s = std::clamp((ms - kLastFixMs) / 1000.0, 0.0, kFromMps / slowingMps2);
+            return kFromMps * std::min(ms, static_cast<double>(kLastFixMs)) / 1000.0 +
+                   kFromMps * s - slowingMps2 * s * s / 2.0;
+        };
+        for (int fixMs = 0; fixMs <= kLastFixMs; fixMs += 1000) {
+            Read(GgaNorthOf(north(fixMs), fixMs + 100), base + static_cast<uint32_t>(fixMs));
+            QCoreApplication::processEvents();
+        }
+        const int depthsMs[] = {8400, 8900};
+        for (size_t k = 0; k < std::size(depthsMs); ++k) {
+            Read(DptOf(3.0 + 0.01 * static_cast<double>(k)),
+                 base + static_cast<uint32_t>(depthsMs[k]));
+            QCoreApplication::processEvents();
+        }
+        view->OnStopLog();
+        const QString path = m_dir.file(QStringLiteral("slowing-after.mvd"));
+        ASSERT_TRUE(m_doc.OnSaveDocument(path));
+        view->OnStopLog(); // logging again
+        const auto saved = SavedByDepth(path);
+        ASSERT_EQ(saved.size(), std::size(depthsMs));
+        for (const auto& [index, copies] : saved) {
+            ASSERT_EQ(copies.size(), 1u) << index;
+            const double at = MetresNorthOf57(copies.front());
+            const int sentAt = depthsMs[static_cast<size_t>(index)];
+            EXPECT_GE(at, north(kLastFixMs) - 0.01) << sentAt;
+            EXPECT_LE(at, north(sentAt) + 0.01) << sentAt;
+        }
+    }
+}
+
 // Positions to 0.0001 minute (0.19 m north, 0.10 m east) at 5 Hz: a pair's way is a few such
 // steps, and one step makes its speed up to 1 m/s off. A boat going 3.00 m/s north-east stores
 // the receiver's speed over ground (RMC beside each GGA) or none; at anchor, the receiver
@@ -2021,6 +2066,13 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     bool logging = true;
     int loggingBackAt = -1;
     int saves = 0;
+    // The depths read since the last new fix, and whether two lines of that interval were read
+    // together as a link handing over a chunk reads them: two depths, or a depth and a position
+    // that is no new fix (a repeat, a jump) right after it. Then no read of the interval tells
+    // when its depths were sent, however steadily the link sent them.
+    std::vector<int> intervalDepths;
+    bool intervalTogether = false, lastReadDepth = false;
+    uint32_t lastDepthOrPositionRead = 0;
     auto act = [&](int now) {
         QCoreApplication::processEvents();
         if (loggingBackAt >= 0 && now >= loggingBackAt) {
@@ -2030,6 +2082,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         if (nextAction >= g.actions.size() || now < g.actions[nextAction]) return;
         ++nextAction;
+        // What was read together before now is placed now: it says nothing of what comes after.
+        intervalDepths.clear();
+        intervalTogether = false;
         // What waits for its next fix is placed now (a line sent at `now` is read after it).
         for (Depth& d : depths)
             if (d.logged && d.at <= now) d.flushed = d.flushed || d.after < 0 ||
@@ -2050,6 +2105,24 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // sentence of its own is none): the last, and the last before the burst it came in.
     bool haveLineRead = false, haveReadBeforeBurst = false;
     uint32_t lineRead = 0, readBeforeBurst = 0;
+    auto noteTogether = [&](const Line& line, uint32_t tick) {
+        const bool position = line.bytes.compare(0, 6, "$GPGGA") == 0;
+        if (line.spoiled || (line.depth < 0 && !position)) return;
+        if (line.fix >= 0) {
+            intervalDepths.clear();
+            intervalTogether = lastReadDepth = false;
+            lastDepthOrPositionRead = tick;
+            return;
+        }
+        if (lastReadDepth && static_cast<int32_t>(tick - lastDepthOrPositionRead) <
+                                 static_cast<int32_t>(live::kBurstReadMs))
+            intervalTogether = true;
+        if (line.depth >= 0) intervalDepths.push_back(line.depth);
+        if (intervalTogether)
+            for (int k : intervalDepths) depths[static_cast<size_t>(k)].steady = false;
+        lastReadDepth = line.depth >= 0;
+        lastDepthOrPositionRead = tick;
+    };
     auto read = [&](const Line& line, uint32_t tick, bool steady) {
         if (!line.spoiled && line.bytes.compare(0, 6, "$GPVTG") != 0) {
             if (haveLineRead &&
@@ -2077,6 +2150,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             wrongSinceFix = false;
         }
         wrongSinceFix = wrongSinceFix || line.wrong;
+        noteTogether(line, tick);
         if (line.depth >= 0) ++depthsRead;
         Read(line.bytes, tick);
     };
@@ -2859,7 +2933,19 @@ INSTANTIATE_TEST_SUITE_P(
                       12445u,
                       // Whole seconds, a silence: the link running at the end, the depths a track
                       // start nothing confirmed placed still wait for a fix to confirm it.
-                      12406u),
+                      12406u,
+                      // Stop Log or Save As before the next fix, the boat slowing (or turning)
+                      // since the last pair showed its speed: the depths read since lie no
+                      // further on than a boat slowing as hard as it can goes.
+                      4041u, 12551u, 17514u, 19062u,
+                      // Save As before the next fix while the boat lies still, the depths read
+                      // in bursts long after the rest's first fix: they lie at that fix, not back
+                      // along the way the boat slowed to a stop on.
+                      15883u,
+                      // Whole seconds, a fix a second, a multiplexer sending old fixes again: a
+                      // depth read in the same moment as such a repeat after it was handed over
+                      // with it, as far as the reads tell; it lies between its fixes.
+                      7972u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {

@@ -261,6 +261,7 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
         std::vector<int32_t> reads;
         std::vector<double> msAlong; //!< where each lies [ms of the boat's way after the fix]
         std::vector<live::TimeMark> marks = {}; //!< the receiver's times read among them
+        bool latencyBack = true; //!< with a velocity, the latency moves them back along it
     };
     const Case cases[] = {
         {"reads that keep time place them", 1000, true, 11000, true, {10250, 10750},
@@ -285,8 +286,8 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
          {10300}, {300}},
         {"no fix after them yet, a read later than the next fix was due: an interval on", 1000,
          true, 0, true, {10300, 11800}, {300, 1000}},
-        {"no fix after them yet, read together: at the fix", -1, false, 0, true, {10002, 10004},
-         {0, 0}},
+        {"no fix after them yet, read together: at the fix, the latency no time", -1, false, 0,
+         true, {10002, 10004}, {0, 0}, {}, false},
         {"read right after a fix refused at 600 ms, read then: at its time; the next by order",
          1000, false, 11000, true, {10603, 10900}, {603, 900}, {{0, 600, 600}}},
         {"that refused fix read 100 ms late: both by their order after its time", 1000, false,
@@ -308,7 +309,8 @@ TEST(LiveFix, ASampleLiesBetweenItsFixesByItsReadOrByItsOrderAndNothingCarriesIt
             const std::vector<CBvData> out = live::PlaceSamples(in, samples);
             ASSERT_EQ(out.size(), c.msAlong.size());
             for (size_t i = 0; i < out.size(); ++i) {
-                const double expected = c.msAlong[i] - (c.velocity ? latencyMs : 0);
+                const double expected =
+                    c.msAlong[i] - (c.velocity && c.latencyBack ? latencyMs : 0);
                 EXPECT_NEAR((out[i].lat - 57.0) / metre * 1000.0, expected, 0.5) << i;
                 EXPECT_EQ(out[i].velNorth, c.velocity ? 1.0f : 0.0f) << i;
             }
@@ -440,8 +442,10 @@ TEST(LiveFix, TheLatencyMovesASampleBackAlongTheFixesTrackWithOrWithoutASpeed) {
          4.0},
         {"nothing tells the time, no speed: between its fixes", -1, -1, false, behind, std::nullopt,
          300, next, 3.0, 4.0},
-        {"no fix after it yet (a flush): from the last fix, back along the track", -1, -1, false,
-         behind, std::nullopt, 300, std::nullopt, 0.0, 3.0},
+        {"no fix after it yet (a flush), its reads keeping time: back along the track", 200, -1,
+         true, behind, std::nullopt, 300, std::nullopt, 0.0, 3.0},
+        {"no fix after it yet, nothing telling when it was sent: at the last fix", -1, -1, false,
+         behind, std::nullopt, 300, std::nullopt, 2.0, 4.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -348,7 +348,8 @@ TEST_F(LiveHandlersTest, WaterTempSettingsAreSavedOnOkAndShiftDataHidesTheChoice
 
 TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix) {
     // Save (Save As too), Stop Log and Disconnect each find depths read after the last fix: they are placed from
-    // it along its velocity and stored once; a fix after them places nothing again.
+    // it along its velocity, no further than the boat went had it slowed since as hard as a boat can, and
+    // stored once; a fix after them places nothing again.
     for (const char* what : {"Save", "Stop Log", "Disconnect"}) {
         SCOPED_TRACE(what);
         const bool save = std::string(what) == "Save";
@@ -375,7 +376,9 @@ TEST_F(LiveHandlersTest, SaveStopAndDisconnectTakeInTheDepthsReadSinceTheLastFix
         }
         ASSERT_EQ(m_doc.m_soundings.GetSize(), 1);
         EXPECT_FLOAT_EQ(m_doc.m_soundings[0].depth, 7.25f);
-        EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.000015, 1e-7); // half a second further on
+        // The pair's 1.1 m/s was the boat's at its middle, half a second before the fix: slowing
+        // from there as hard as a boat can, it lay still by the fix, and the depth lies there.
+        EXPECT_NEAR(m_doc.m_soundings[0].lat, 57.00001, 1e-7);
         EXPECT_NEAR(m_doc.m_soundings[0].velNorth, 1.11, 0.01);
         View().m_logging = 1;
         Fix(57.00002, 11.0, 12000);
