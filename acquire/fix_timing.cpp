@@ -203,10 +203,18 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     // (a receiver keeps its rate): from the last new fix, a period for each of its lines since
     // (a fix refused, a sentence lost), and the next; else within the slowest receiver's period.
     if (from.utcMs < 0 || to.utcMs < 0) {
-        if (m_receiver.evenPeriodMs <= 0) return UnstampedLongestMs(from, to);
-        int64_t periods = 1;
+        const bool fromPrevious = from.tick == m_track.previous.tick;
+        const int64_t dropped = fromPrevious ? m_reads.droppedSincePrevious : 0;
+        if (m_receiver.evenPeriodMs <= 0) {
+            if (dropped == 0) return UnstampedLongestMs(from, to);
+            // The receiver sent the dropped fixes between, each within the slowest period.
+            const int64_t slowest = std::max(readMs, (dropped + 1) * kLongestFixStepMs);
+            const int64_t byReads = ReadsLongestMs(from, readMs);
+            return byReads < 0 ? slowest : std::min(slowest, byReads);
+        }
+        int64_t periods = 1 + dropped;
         int64_t heldBack = 0;
-        if (from.tick == m_track.previous.tick) {
+        if (fromPrevious) {
             periods += m_reads.lostSincePrevious ? 1 : 0;
             for (int k = 0; k < m_held.refusedCount; ++k)
                 if (!m_held.refused[k].repeat &&
@@ -415,7 +423,7 @@ bool FixTiming::ReachesAtKnownSpeed(const Seen& to) const {
     // A boat keeping its speed keeps its way too (a turn gathers speed sideways): the fix lies
     // near where the track's way carries it, gathering nothing (CarriesTo).
     return metres <= std::max(kept.value_or(0.0), kScatterMetres + RoundingMetres(to)) &&
-           CarriesTo(from, to, false);
+           CarriesTo(from, to, false) && KeepsEvenWay(to);
 }
 
 std::optional<FixTiming::SpeedBound> FixTiming::VelocityAsBoundAt(const Seen& at) const {
@@ -484,7 +492,10 @@ int64_t FixTiming::LongestStepMs(const Seen& from, const Seen& to) const {
     // A link hands over at once all it holds: `from` was taken no earlier than the link may
     // have held it back, whatever its stamp leaves open.
     const int64_t longest = LongestBetween(from, to);
-    return from.heldUpToMs >= 0 ? std::min(longest, UnstampedLongestMs(from, to)) : longest;
+    // Fixes dropped as a glitch between: LongestBetween counts them.
+    const bool dropped = m_reads.droppedSincePrevious > 0 && from.tick == m_track.previous.tick;
+    return from.heldUpToMs >= 0 && !dropped ? std::min(longest, UnstampedLongestMs(from, to))
+                                            : longest;
 }
 
 bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity& way,
@@ -525,6 +536,73 @@ bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity&
                 wayMetres;
     share = std::clamp(share, leastShare, std::max(mostShare, leastShare));
     return std::hypot(along - wayMetres * share, aside) <= radius + wayOff * share;
+}
+
+bool FixTiming::KeepsEvenWay(const Seen& to) const {
+    const Seen& last = m_track.previous;
+    if (to.utcMs >= 0 || last.utcMs >= 0 || m_track.startOpen) return true;
+    std::vector<Seen> latestFirst;
+    for (int k = 0; k < m_reads.unstampedCount; ++k)
+        latestFirst.push_back(
+            m_reads.unstamped[(m_reads.unstampedNext - 1 - k + 2 * kUnstamped) % kUnstamped]);
+    if (latestFirst.size() < 3 || latestFirst[0].tick != last.tick ||
+        latestFirst[0].lat != last.lat || latestFirst[0].lon != last.lon)
+        return true;
+    auto step = [&](size_t k) {
+        return VelocityBetween(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
+                               FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon),
+                               1000);
+    };
+    // The most steps back, within the gap rule, each near their mean as a vector: a boat
+    // keeping its speed and its way makes them so, a turn or a change of speed does not. A
+    // receiver keeps its rate: a fix lost shows as a step of as many periods (the shortest
+    // step one).
+    size_t steps = 0;
+    Velocity way{0.0, 0.0};
+    double shortest = HUGE_VAL;
+    for (size_t k = 1; k < latestFirst.size(); ++k) {
+        const int64_t readMs = FixTimingTickInterval(latestFirst[k].tick, last.tick);
+        const std::optional<Velocity> s = step(k);
+        if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs) || !s) break;
+        const Velocity sum{way.east + s->east, way.north + s->north};
+        const double least = std::min(shortest, std::hypot(s->east, s->north));
+        if (least <= 0.0) break;
+        auto periods = [&](const Velocity& v) {
+            return std::max(1.0, std::round(std::hypot(v.east, v.north) / least));
+        };
+        double count = 0.0;
+        for (size_t j = 1; j <= k; ++j) count += periods(*step(j));
+        const Velocity mean{sum.east / count, sum.north / count};
+        const double meanMetres = std::hypot(mean.east, mean.north);
+        bool even = meanMetres > 0.0;
+        for (size_t j = 1; j <= k && even; ++j) {
+            const Velocity sj = *step(j);
+            const double n = periods(sj);
+            even = std::hypot(sj.east - n * mean.east, sj.north - n * mean.north) <=
+                   kEvenStepShare * n * meanMetres + kStepJitterMetres;
+        }
+        if (!even) break;
+        way = sum;
+        shortest = least;
+        steps = k;
+    }
+    // The way's direction, off by the scatter at its ends: a boat keeping its way goes on
+    // within that of it, at whatever speed (slowing too), never back nor aside of it by more
+    // than the scatter. A way no longer than the scatter tells none.
+    const double wayMetres = std::hypot(way.east, way.north);
+    const double wayOff = kScatterMetres + RoundingMetres(last);
+    if (steps < 2 || wayMetres <= wayOff) return true;
+    const std::optional<Velocity> moved =
+        VelocityBetween(FixTimingPoint(last.lat, last.lon), FixTimingPoint(to.lat, to.lon), 1000);
+    if (!moved) return true;
+    const double along = (moved->east * way.east + moved->north * way.north) / wayMetres;
+    const double aside = std::fabs(moved->east * way.north - moved->north * way.east) / wayMetres;
+    const double offWay = std::atan2(aside, along) - std::asin(wayOff / wayMetres);
+    const double metres = std::hypot(along, aside);
+    const double offMetres = offWay <= 0.0                     ? 0.0
+                             : offWay >= 0.5 * std::numbers::pi ? metres
+                                                                : metres * std::sin(offWay);
+    return offMetres <= kScatterMetres + RoundingMetres(to);
 }
 
 bool FixTiming::CarriesTo(const Seen& from, const Seen& to, bool gathering) const {
@@ -2389,11 +2467,14 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                  : !verdict.longGap && !beforeThis.ReachesAtKnownSpeed(cur))) {
         FixTiming before = *beforeThis.m_track.beforeReachHeld;
         before.m_receiver = m_receiver;
+        // The held fixes came between its last fix and this one.
+        before.m_reads.droppedSincePrevious = beforeThis.m_track.reachHeldFixes;
         // Where the fix before knows no speed, its reach rests on the top speed alone and
         // tells no more than the held fix's.
         const bool speedKnown = !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty();
         const bool beforeReachesKept = before.ReachesAtKnownSpeed(cur);
         FixVerdict taken = before.Take(fix, utcMs, afterLoss);
+        before.m_reads.droppedSincePrevious = 0;
         // A lone held fix has no speed of its own (its velocity is the mean from the fix
         // before, gathered): that no boat goes from it to this one tells no more than the fix
         // before reaching this one at all. Held fixes that go on from one another have one.
@@ -2501,6 +2582,7 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
             m_track.beforeReachHeld.reset();
         } else {
             verdict.reachHeld = verdict.reachHeldGoesOn = true;
+            ++m_track.reachHeldFixes;
         }
     }
     if (!verdict.reachHeld && !verdict.longGap && !beforeThis.m_track.startOpen &&
@@ -2509,6 +2591,7 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         before->m_track.beforeReachHeld.reset();
         m_track.beforeReachHeld = std::move(before);
         m_track.reachHeldAt = cur;
+        m_track.reachHeldFixes = 1;
         verdict.reachHeld = true;
     }
     // A whole-second receiver sends the fixes a second holds a period apart at least (a second

@@ -388,6 +388,13 @@ private:
     //! fix step.
     bool CarriedReaches(const Seen& from, const Seen& to, const Velocity& way, int64_t wayLeastMs,
                         int64_t wayLongestMs, bool gathering = true) const;
+    //! Without times, `to` lies on the way of the track's last fixes, as a boat keeping its way
+    //! goes at whatever speed: their steps each near their mean step as a vector (no turn; a
+    //! fix lost, a step of as many periods), over two steps at least, give its direction, off
+    //! by the receiver's scatter over the whole way; `to` lies within the scatter of that way
+    //! on from the last fix, never back nor aside of it. True where no such way longer than
+    //! the scatter is known, whatever the time the reads leave.
+    bool KeepsEvenWay(const Seen& to) const;
     //! The least time [ms] between two fixes, `from` first: as their stamps leave it
     //! (LeastBetween, less a stamp's tenth) and no less than LeastPeriodMs; without times the
     //! receiver's period where a run of even reads showed it, and the reads less as long as the
@@ -643,6 +650,7 @@ private:
         bool trackStartHeld = false;
         Seen trackStart;
         Seen reachHeldAt; //!< that fix, the first held
+        int reachHeldFixes = 0; //!< the new fixes held since, that one too
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it
@@ -832,6 +840,8 @@ private:
         bool lastReadOnTime =
             false; //!< the last new fix was read within kOnTimeReadMs of the least
         bool lostSincePrevious = false; //!< a sentence was lost since the last new fix
+        //! New fixes since the last new fix, dropped as a glitch: each a receiver's period.
+        int droppedSincePrevious = 0;
         uint32_t lastReadGap =
             UINT32_MAX;             //!< between the reads of the previous fix and the one before
         Seen unstamped[kUnstamped]; //!< the last unstamped new fixes

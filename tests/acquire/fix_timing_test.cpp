@@ -4006,4 +4006,85 @@ TEST(FixTiming, AFixAfterAGlitchLyingStillGoesOnWithTheTrackAtTheSpeedOfTheStepI
     const live::FixVerdict back = take(15000, north + 4.25);
     EXPECT_FALSE(back.jump);
     EXPECT_FALSE(back.restartFrom);
+
+TEST(FixTiming, AFixOffTheEvenWayOfFixesReadInBurstsIsHeldWhereTheirTimesLeaveItsReachOpen) {
+    // The boat at 2.9 m/s north, a fix a second without times, the link handing them over two
+    // at a time every two seconds (no step's time told: each may have taken no time). The fix
+    // after a burst, read a second later on its own, lies `northM` north and 2.3 m east of
+    // the last: eight metres back against the way of eight even steps (a fix lost among them
+    // a double step), where only a glitch puts it (held, and dropped when the boat's own fix
+    // comes), or on along that way (the boat's).
+    struct Case {
+        const char* what;
+        double northM;
+        bool held;
+        int lostFix = -1; //!< a fix the receiver lost, its step a double one
+    };
+    const Case cases[] = {
+        {"back against the way", -7.6, true},
+        {"on along the way", 2.9, false},
+        {"back against the way, a fix lost inside it", -7.6, true, 6},
+    };
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [](double northM) { return 57.0 + northM / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        for (int s = 0; s <= 8; ++s) {
+            const uint32_t tick = static_cast<uint32_t>(5000 + (s + 1) / 2 * 2000);
+            if (s % 2 == 1) timing.NoteLine(tick - 700);
+            if (s == c.lostFix) continue;
+            const live::FixVerdict v = timing.Take(TimedFix(lat(2.9 * s), 11.0, tick), -1);
+            EXPECT_FALSE(v.jump || v.repeat || v.reachHeld) << s;
+        }
+        timing.NoteLine(static_cast<uint32_t>(5000 + 8000 + 700));
+        const live::FixVerdict next = timing.Take(
+            TimedFix(lat(2.9 * 8 + c.northM), 11.0 + 2.3 / eastDegree, 5000 + 9000), -1);
+        EXPECT_FALSE(next.repeat);
+        EXPECT_EQ(next.reachHeld || next.jump, c.held);
+        // The boat's own fix two seconds on: a held glitch gives way to it.
+        timing.NoteLine(static_cast<uint32_t>(5000 + 10000));
+        const live::FixVerdict back =
+            timing.Take(TimedFix(lat(2.9 * 10), 11.0, 5000 + 11000), -1);
+        EXPECT_FALSE(back.jump || back.repeat);
+        if (next.reachHeld) {
+            EXPECT_TRUE(back.glitchDropped.has_value());
+        }
+    }
+}
+
+TEST(FixTiming, AHeldGlitchsFixesCountAsPeriodsBetweenTheFixBeforeItAndTheBoatsNext) {
+    // The boat at 3.8 m/s north, a fix every 500 ms without times with the receiver's speed
+    // over ground, the link handing them over in bursts, a depth line in each. The fix after the one at 4 s lies 10 m east of the
+    // boat's way and the receiver stays that far off as the boat goes on (a glitch moving with
+    // it) for five fixes; the boat's own fix at 7 s comes in one burst with the glitch's last,
+    // read less than two seconds after the fix before the glitch, which the link had held
+    // back. The glitch's fixes came between: the receiver took a period for each, and the fix
+    // before the glitch reaches the boat's own over that time.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto fixAt = [&](int s, double eastM, uint32_t tick) {
+        return TimedFix(57.0 + 1.9 * s / kMetresPerDegree, 11.0 + eastM / eastDegree, tick);
+    };
+    // Each burst: its read tick and the fixes it hands over.
+    struct Burst {
+        uint32_t tick;
+        int firstFix, lastFix;
+    };
+    const Burst bursts[] = {{5000, 0, 0},    {6500, 1, 3},     {9800, 4, 9},
+                            {10300, 10, 11}, {10900, 12, 13},  {11400, 14, 15},
+                            {11750, 16, 18}};
+    live::FixTiming timing;
+    std::vector<live::FixVerdict> verdicts;
+    for (const Burst& b : bursts) {
+        if (b.firstFix > 0) timing.NoteLine(b.tick);
+        for (int s = b.firstFix; s <= b.lastFix; ++s) {
+            verdicts.push_back(timing.Take(fixAt(s, s >= 9 && s <= 17 ? 10.0 : 0.0, b.tick), -1));
+            timing.NoteGroundSpeed(3.8, 0.0, b.tick);
+        }
+    }
+    for (int s = 0; s <= 8; ++s) EXPECT_FALSE(verdicts[s].jump || verdicts[s].reachHeld) << s;
+    EXPECT_TRUE(verdicts[9].reachHeld || verdicts[9].jump);
+    const live::FixVerdict& back = verdicts[18];
+    EXPECT_FALSE(back.jump || back.repeat);
+    EXPECT_TRUE(back.glitchDropped.has_value() || (verdicts[9].jump && !back.restartFrom));
 }

@@ -2635,6 +2635,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix a second, the boat slowing to a crawl: a glitch's fix
                       // 15 m off, fixed, its position sent on as a rest's would be.
                       14293u,
+                      // No times, fixes read in bursts: a glitch 11-12 m off moving with the
+                      // boat, its first fix back or aside of the track's even way (a fix lost
+                      // in it); the glitch's fixes as many periods before the boat's own.
+                      1806u, 2207u, 527u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
