@@ -2361,12 +2361,25 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // gathering could go, one moving with the boat goes on from its first fix as the boat
     // does), and this one is taken from the fix before them. Not across a rest since: its end
     // has rules of its own (EndStall).
+    // So too the end of a stall the receiver's speed over ground told (its last position sent
+    // on while the boat went on): a glitch's fixed position is sent on so, and where the fix
+    // before reaches this one at a speed known there, kept, the boat went on as it went, as at
+    // a rest's end (EndStall).
+    const bool heldSentOnAsStall = verdict.stallEnded && !refused && !verdict.longGap;
     if (beforeThis.m_track.beforeReachHeld && !prevAtRest && !goesOnWithRun && !claimedByStartAndRun &&
         beforeThis.m_held.refusedCount == 0 &&
         (refused ? !trackReaches
-                 : !verdict.longGap && !beforeThis.ReachesAtKnownSpeed(cur))) {
+                 : !verdict.longGap &&
+                       (heldSentOnAsStall || !beforeThis.ReachesAtKnownSpeed(cur)))) {
         FixTiming before = *beforeThis.m_track.beforeReachHeld;
         before.m_receiver = m_receiver;
+        // The stall's lines said the receiver was there: no silence.
+        if (heldSentOnAsStall) {
+            before.m_track.alive = stallLine;
+            before.m_track.aliveSincePrevious = true;
+            before.m_track.aliveSecondTick = stallLine.tick;
+            before.m_track.aliveSecondLines = 1;
+        }
         // Where the fix before knows no speed, its reach rests on the top speed alone and
         // tells no more than the held fix's.
         const bool speedKnown = !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty();
@@ -2378,7 +2391,8 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         const bool heldAlone = prev.tick == beforeThis.m_track.reachHeldAt.tick &&
                                prev.utcMs == beforeThis.m_track.reachHeldAt.utcMs;
         if (speedKnown && (beforeReachesKept || (!trackReaches && heldAlone)) && !taken.jump &&
-            !taken.repeat && !taken.first && !taken.restartFrom) {
+            !taken.repeat && !taken.first && !taken.restartFrom &&
+            !(heldSentOnAsStall && (!beforeReachesKept || taken.longGap))) {
             *this = std::move(before);
             CKvrData dropped = FixTimingPoint(prev.lat, prev.lon);
             dropped.attr = static_cast<int32_t>(prev.tick);

@@ -3771,6 +3771,55 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsARestIsAGlitchWhe
     }
 }
 
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWhereTheFixBeforeItReachesTheNext) {
+    // No times, a fix a second, the boat at 4 m/s north, the receiver's speed over ground
+    // saying so with each fix. The fixes of 3 and 4 s are lost; at 5 s one lies 10 m east and
+    // 2 m ahead (reached only as a boat gathers speed), and that position is sent on up to
+    // 8 s: with the boat under way no rest, a stall's lines, which a glitch's fixed position
+    // sends too. At 9 s the fix lies `nextEastM` east. The boat may have gone on from the fix
+    // of 5 s as far as the one of 2 s: the end tells as a rest's end does, and where the fix of
+    // 2 s reaches it at the speed known there, kept, the boat went on as it went and the fix
+    // of 5 s was a glitch; where only the fix of 5 s reaches it, the receiver stalled there.
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a glitch's position sent on: the boat's own position after it", 0.0, true},
+        {"the boat went east, the receiver stalled, the boat went on", 14.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double northM, double eastM) {
+            timing.NoteGroundSpeed(4.0, -1.0, static_cast<uint32_t>(5000 + ms - 20), -1);
+            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + ms),
+                               -1);
+        };
+        for (int ms = 0; ms <= 2000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 4.0 * ms / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict atFive = take(5000, 22.0, 10.0);
+        EXPECT_TRUE(atFive.reachHeld);
+        for (int ms = 6000; ms <= 8000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 22.0, 10.0);
+            EXPECT_TRUE(v.repeat) << ms;
+            EXPECT_FALSE(v.rest || v.reachConfirmed || v.glitchDropped) << ms;
+        }
+        const live::FixVerdict atNine = take(9000, 36.0, c.nextEastM);
+        EXPECT_FALSE(atNine.jump || atNine.repeat);
+        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
+        if (c.dropped)
+            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + 10.0 * lonPerMetre, 1e-9);
+        else
+            EXPECT_TRUE(atNine.stallEnded);
+    }
+}
+
 TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLyingStill) {
     // Ten fixes a second stamped to the whole second (one lost in every other), the boat at
     // 4 m/s north. At 4 s the

@@ -2737,7 +2737,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // A glitch at the link's second or third fix, within what a boat at the
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
-                      869u, 1117u, 1556u, 3554u),
+                      869u, 1117u, 1556u, 3554u,
+                      // The speed over ground in RMC: a glitch lying still begun in a silence,
+                      // its fixed position sent on while the boat is under way (a stall's lines),
+                      // the boat's fix after it reached from the fix before it at that speed.
+                      246u, 12801u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2861,6 +2865,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 1117u: return std::string("FineStampsEvery2sAFixedGlitchAfterTheFirstPositionSentOn");
         case 1556u: return std::string("NoTimesEvery2sAMovingGlitchAtTheLinksSecondFix");
         case 3554u: return std::string("WholeSecondsAMovingGlitchAtTheLinksFourthSecond");
+        case 246u: return std::string("NoTimesAFixedGlitchAfterASilenceSentOnAsAStall");
+        case 12801u: return std::string("MultiplexerAFixedGlitchInASilenceSentOnAsAStall");
         default: break;
         }
         switch (param & ~kNarrowLink) {
