@@ -97,6 +97,18 @@ CKvrData FixTimingPoint(double lat, double lon) {
 
 } // namespace
 
+double FixTiming::MetresOffTheWay(const Seen& from, const Seen& at, const Seen& to) {
+    // From the sides of the triangle: its height over the way, or the nearer end where `at`
+    // lies past one.
+    auto metres = [](const Seen& a, const Seen& b) {
+        return FixTimingMetres(FixTimingPoint(a.lat, a.lon), FixTimingPoint(b.lat, b.lon));
+    };
+    const double a = metres(from, at), b = metres(at, to), c = metres(from, to);
+    if (c <= 0.0 || a * a > b * b + c * c || b * b > a * a + c * c) return std::min(a, b);
+    const double half = (a + b + c) / 2.0;
+    return 2.0 * std::sqrt(std::max(half * (half - a) * (half - b) * (half - c), 0.0)) / c;
+}
+
 int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
     if (a.utcMs < 0 || b.utcMs < 0) return FixTimingTickInterval(a.tick, b.tick);
     const int64_t stamps = FixTimingStampInterval(a.utcMs, b.utcMs);
@@ -2488,6 +2500,17 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // goes on from its first fix as the boat does. Held with it until one comes kGlitchMs after
     // it (a glitch lasts no longer), or one shows them a glitch (above).
     if (beforeThis.m_track.beforeReachHeld) {
+        // The fix before them reaches this one as the boat going on as it went: both claim it.
+        FixTiming before = *beforeThis.m_track.beforeReachHeld;
+        before.m_receiver = m_receiver;
+        // Where the held fix lies on the way between the two (within the scatter), both put the
+        // depths between them alike.
+        const bool heldAlone = prev.tick == beforeThis.m_track.reachHeldAt.tick &&
+                               prev.utcMs == beforeThis.m_track.reachHeldAt.utcMs;
+        const Seen& from = before.m_track.previous;
+        verdict.reachHeldUntold =
+            heldAlone && before.ReachesAtKnownSpeed(cur) &&
+            MetresOffTheWay(from, prev, cur) > kScatterMetres + RoundingMetres(prev);
         if (LeastBetween(beforeThis.m_track.reachHeldAt, cur) >= kGlitchMs) {
             verdict.reachConfirmed = true;
             m_track.beforeReachHeld.reset();

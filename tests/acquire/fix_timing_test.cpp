@@ -3820,6 +3820,49 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
     }
 }
 
+TEST(FixTiming, ALoneHeldFixOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDepthsUntold) {
+    // No times, a fix every 2 s, each read 10 ms later than a period after the one before (a
+    // step longer than a fix step tells no way), the boat at 4.2 m/s north: each step over the
+    // receiver's period bounds its speed only loosely. At 22 s a fix lies further than that
+    // bound kept takes the boat (held, `reachHeld`), its position sent again at 24 s; at 26 s
+    // the next lies where the fix of 20 s reaches it at the speed known there, kept, and the
+    // held fix reaches it too. Where the held fix lies off the way between the two, a glitch's
+    // fixed position and a boat that went there send the same lines and put the depths between
+    // them apart: untold. Where it lies on that way (the boat gathered speed and went on), both
+    // put them alike.
+    struct Case {
+        const char* what;
+        double heldNorthM, heldEastM;
+        bool untold;
+    };
+    const Case cases[] = {
+        {"the held fix 12 m aside", 4.2 * 22.0 + 6.0, 12.0, true},
+        {"the held fix ahead on the boat's way", 4.2 * 22.0 + 10.0, 0.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double northM, double eastM) {
+            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + ms + ms / 200),
+                               -1);
+        };
+        for (int ms = 0; ms <= 20000; ms += 2000) {
+            const live::FixVerdict v = take(ms, 4.2 * ms / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict held = take(22000, c.heldNorthM, c.heldEastM);
+        EXPECT_TRUE(held.reachHeld);
+        EXPECT_FALSE(held.reachHeldUntold);
+        EXPECT_TRUE(take(24000, c.heldNorthM, c.heldEastM).repeat);
+        const live::FixVerdict next = take(26000, 4.2 * 26.0 + 2.0, 0.0);
+        EXPECT_FALSE(next.jump || next.repeat || next.glitchDropped);
+        EXPECT_TRUE(next.reachHeldGoesOn);
+        EXPECT_EQ(next.reachHeldUntold, c.untold);
+    }
+}
+
 TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLyingStill) {
     // Ten fixes a second stamped to the whole second (one lost in every other), the boat at
     // 4 m/s north. At 4 s the

@@ -2741,7 +2741,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // The speed over ground in RMC: a glitch lying still begun in a silence,
                       // its fixed position sent on while the boat is under way (a stall's lines),
                       // the boat's fix after it reached from the fix before it at that speed.
-                      246u, 12801u),
+                      246u, 12801u,
+                      // No times, a fix every 2 s: a glitch's lone fix 19 m off, fixed, sent
+                      // again once, and the boat's fix after it, which both it and the fix before
+                      // it reach: the depths between are counted, never stored at the glitch.
+                      13636u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2867,6 +2871,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 3554u: return std::string("WholeSecondsAMovingGlitchAtTheLinksFourthSecond");
         case 246u: return std::string("NoTimesAFixedGlitchAfterASilenceSentOnAsAStall");
         case 12801u: return std::string("MultiplexerAFixedGlitchInASilenceSentOnAsAStall");
+        case 13636u: return std::string("NoTimesEvery2sAFixedGlitchBothTheBoatsWaysReach");
         default: break;
         }
         switch (param & ~kNarrowLink) {
