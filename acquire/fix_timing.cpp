@@ -97,6 +97,18 @@ CKvrData FixTimingPoint(double lat, double lon) {
 
 } // namespace
 
+double FixTiming::MetresOffTheWay(const Seen& from, const Seen& at, const Seen& to) {
+    // From the sides of the triangle: its height over the way, or the nearer end where `at`
+    // lies past one.
+    auto metres = [](const Seen& a, const Seen& b) {
+        return FixTimingMetres(FixTimingPoint(a.lat, a.lon), FixTimingPoint(b.lat, b.lon));
+    };
+    const double a = metres(from, at), b = metres(at, to), c = metres(from, to);
+    if (c <= 0.0 || a * a > b * b + c * c || b * b > a * a + c * c) return std::min(a, b);
+    const double half = (a + b + c) / 2.0;
+    return 2.0 * std::sqrt(std::max(half * (half - a) * (half - b) * (half - c), 0.0)) / c;
+}
+
 int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
     if (a.utcMs < 0 || b.utcMs < 0) return FixTimingTickInterval(a.tick, b.tick);
     const int64_t stamps = FixTimingStampInterval(a.utcMs, b.utcMs);
@@ -2461,14 +2473,27 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // gathering could go, one moving with the boat goes on from its first fix as the boat
     // does), and this one is taken from the fix before them. Not across a rest since: its end
     // has rules of its own (EndStall).
+    // So too the end of a stall the receiver's speed over ground told (its last position sent
+    // on while the boat went on): a glitch's fixed position is sent on so, and where the fix
+    // before reaches this one at a speed known there, kept, the boat went on as it went, as at
+    // a rest's end (EndStall).
+    const bool heldSentOnAsStall = verdict.stallEnded && !refused && !verdict.longGap;
     if (beforeThis.m_track.beforeReachHeld && !prevAtRest && !goesOnWithRun && !claimedByStartAndRun &&
         beforeThis.m_held.refusedCount == 0 &&
         (refused ? !trackReaches
-                 : !verdict.longGap && !beforeThis.ReachesAtKnownSpeed(cur))) {
+                 : !verdict.longGap &&
+                       (heldSentOnAsStall || !beforeThis.ReachesAtKnownSpeed(cur)))) {
         FixTiming before = *beforeThis.m_track.beforeReachHeld;
         before.m_receiver = m_receiver;
         // The held fixes came between its last fix and this one.
         before.m_reads.droppedSincePrevious = beforeThis.m_track.reachHeldFixes;
+        // The stall's lines said the receiver was there: no silence.
+        if (heldSentOnAsStall) {
+            before.m_track.alive = stallLine;
+            before.m_track.aliveSincePrevious = true;
+            before.m_track.aliveSecondTick = stallLine.tick;
+            before.m_track.aliveSecondLines = 1;
+        }
         // Where the fix before knows no speed, its reach rests on the top speed alone and
         // tells no more than the held fix's.
         const bool speedKnown = !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty();
@@ -2481,7 +2506,8 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         const bool heldAlone = prev.tick == beforeThis.m_track.reachHeldAt.tick &&
                                prev.utcMs == beforeThis.m_track.reachHeldAt.utcMs;
         if (speedKnown && (beforeReachesKept || (!trackReaches && heldAlone)) && !taken.jump &&
-            !taken.repeat && !taken.first && !taken.restartFrom) {
+            !taken.repeat && !taken.first && !taken.restartFrom &&
+            !(heldSentOnAsStall && (!beforeReachesKept || taken.longGap))) {
             *this = std::move(before);
             CKvrData dropped = FixTimingPoint(prev.lat, prev.lon);
             dropped.attr = static_cast<int32_t>(prev.tick);
@@ -2577,6 +2603,17 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // goes on from its first fix as the boat does. Held with it until one comes kGlitchMs after
     // it (a glitch lasts no longer), or one shows them a glitch (above).
     if (beforeThis.m_track.beforeReachHeld) {
+        // The fix before them reaches this one as the boat going on as it went: both claim it.
+        FixTiming before = *beforeThis.m_track.beforeReachHeld;
+        before.m_receiver = m_receiver;
+        // Where the held fix lies on the way between the two (within the scatter), both put the
+        // depths between them alike.
+        const bool heldAlone = prev.tick == beforeThis.m_track.reachHeldAt.tick &&
+                               prev.utcMs == beforeThis.m_track.reachHeldAt.utcMs;
+        const Seen& from = before.m_track.previous;
+        verdict.reachHeldUntold =
+            heldAlone && before.ReachesAtKnownSpeed(cur) &&
+            MetresOffTheWay(from, prev, cur) > kScatterMetres + RoundingMetres(prev);
         if (LeastBetween(beforeThis.m_track.reachHeldAt, cur) >= kGlitchMs) {
             verdict.reachConfirmed = true;
             m_track.beforeReachHeld.reset();

@@ -98,6 +98,12 @@ struct FixVerdict {
     //! The fixes held since one `reachHeld` outlasted a glitch with this one: their depths are
     //! the boat's.
     bool reachConfirmed = false;
+    //! One fix was held (`reachHeld`), this one goes on from it, and the fix before it reaches
+    //! this one too, at a speed known there, kept, the held fix lying off the way between them
+    //! (past the scatter): the boat going on as it went, the held fix a glitch's, sends these
+    //! lines as much as a boat that went there. The depths held lie where the two disagree:
+    //! they are counted, not stored, however the hold ends but as a glitch (`glitchDropped`).
+    bool reachHeldUntold = false;
     //! Fixes were held since one `reachHeld`, and the fix before them reaches this one better
     //! than the last of them does: they were a glitch (the last, degrees, attr its read),
     //! dropped. This fix is taken from the fix before them, and the depths they placed lie
@@ -364,6 +370,8 @@ private:
     //! speed.
     //! False where no speed is known (the reach rests on the top speed).
     bool ReachesAtKnownSpeed(const Seen& to) const;
+    //! How far [m] `at` lies off the way from `from` to `to`.
+    static double MetresOffTheWay(const Seen& from, const Seen& at, const Seen& to);
     //! The speeds ReachFrom takes the least reach of.
     std::vector<SpeedBound> SpeedsKnownAt(const Seen& from, const Seen& to,
                                           bool anyReceiversPeriod) const;

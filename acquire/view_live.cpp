@@ -277,9 +277,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // A start after a silence that another run replaced, or a silence again: what was placed
     // from it lies nowhere known. One that outlasted a glitch: it was the boat's.
     // Fixes held since one reached only as the boat gathers speed: a glitch where this one shows
-    // them one (what waited before the first waits again), the boat's once they outlast one;
+    // them one (what waited before the first waits again), the boat's once they outlast one
+    // (counted where a fix both they and the fix before them reach left them untold);
     // this one, going on from them younger than a glitch, holds what it places with theirs. Not
     // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells.
+    if (m_reachHeld.valid && verdict.reachHeldUntold) m_reachHeld.untold = true;
     if (m_reachHeld.valid && !verdict.jump && !verdict.rest &&
         (!verdict.repeat || verdict.restartFrom)) {
         if (verdict.glitchDropped)
@@ -869,7 +871,13 @@ void CKelvorPCView::CountStartHeldSoundings() {
 void CKelvorPCView::StoreReachHeldSoundings() {
     std::vector<CBvData> placed;
     placed.swap(m_reachHeld.placed);
+    const bool untold = m_reachHeld.untold;
     m_reachHeld = ReachHeld{};
+    if (untold) {
+        if (!placed.empty())
+            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(placed.size()));
+        return;
+    }
     StoreLiveSoundings(placed);
 }
 

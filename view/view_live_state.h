@@ -75,6 +75,9 @@ struct ViewLiveState {
     //! (live::FixVerdict::glitchDropped).
     struct ReachHeld {
         bool valid = false;
+        //! A fix both the held fixes and the fix before them reach came (`reachHeldUntold`):
+        //! what they placed is counted, not stored, unless a later fix shows them a glitch.
+        bool untold = false;
         std::vector<CBvData> placed;
         CKvrDataArray soundings;
         //! What waited at each later fix held with it, as read, in order; and the held fixes.

@@ -3762,6 +3762,98 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsARestIsAGlitchWhe
     }
 }
 
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWhereTheFixBeforeItReachesTheNext) {
+    // No times, a fix a second, the boat at 4 m/s north, the receiver's speed over ground
+    // saying so with each fix. The fixes of 3 and 4 s are lost; at 5 s one lies 10 m east and
+    // 2 m ahead (reached only as a boat gathers speed), and that position is sent on up to
+    // 8 s: with the boat under way no rest, a stall's lines, which a glitch's fixed position
+    // sends too. At 9 s the fix lies `nextEastM` east. The boat may have gone on from the fix
+    // of 5 s as far as the one of 2 s: the end tells as a rest's end does, and where the fix of
+    // 2 s reaches it at the speed known there, kept, the boat went on as it went and the fix
+    // of 5 s was a glitch; where only the fix of 5 s reaches it, the receiver stalled there.
+    struct Case {
+        const char* what;
+        double nextEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"a glitch's position sent on: the boat's own position after it", 0.0, true},
+        {"the boat went east, the receiver stalled, the boat went on", 14.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double northM, double eastM) {
+            timing.NoteGroundSpeed(4.0, -1.0, static_cast<uint32_t>(5000 + ms - 20), -1);
+            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + ms),
+                               -1);
+        };
+        for (int ms = 0; ms <= 2000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 4.0 * ms / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict atFive = take(5000, 22.0, 10.0);
+        EXPECT_TRUE(atFive.reachHeld);
+        for (int ms = 6000; ms <= 8000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 22.0, 10.0);
+            EXPECT_TRUE(v.repeat) << ms;
+            EXPECT_FALSE(v.rest || v.reachConfirmed || v.glitchDropped) << ms;
+        }
+        const live::FixVerdict atNine = take(9000, 36.0, c.nextEastM);
+        EXPECT_FALSE(atNine.jump || atNine.repeat);
+        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
+        if (c.dropped)
+            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + 10.0 * lonPerMetre, 1e-9);
+        else
+            EXPECT_TRUE(atNine.stallEnded);
+    }
+}
+
+TEST(FixTiming, ALoneHeldFixOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDepthsUntold) {
+    // No times, a fix every 2 s, each read 10 ms later than a period after the one before (a
+    // step longer than a fix step tells no way), the boat at 4.2 m/s north: each step over the
+    // receiver's period bounds its speed only loosely. At 22 s a fix lies further than that
+    // bound kept takes the boat (held, `reachHeld`), its position sent again at 24 s; at 26 s
+    // the next lies where the fix of 20 s reaches it at the speed known there, kept, and the
+    // held fix reaches it too. Where the held fix lies off the way between the two, a glitch's
+    // fixed position and a boat that went there send the same lines and put the depths between
+    // them apart: untold. Where it lies on that way (the boat gathered speed and went on), both
+    // put them alike.
+    struct Case {
+        const char* what;
+        double heldNorthM, heldEastM;
+        bool untold;
+    };
+    const Case cases[] = {
+        {"the held fix 12 m aside", 4.2 * 22.0 + 6.0, 12.0, true},
+        {"the held fix ahead on the boat's way", 4.2 * 22.0 + 10.0, 0.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double northM, double eastM) {
+            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + ms + ms / 200),
+                               -1);
+        };
+        for (int ms = 0; ms <= 20000; ms += 2000) {
+            const live::FixVerdict v = take(ms, 4.2 * ms / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict held = take(22000, c.heldNorthM, c.heldEastM);
+        EXPECT_TRUE(held.reachHeld);
+        EXPECT_FALSE(held.reachHeldUntold);
+        EXPECT_TRUE(take(24000, c.heldNorthM, c.heldEastM).repeat);
+        const live::FixVerdict next = take(26000, 4.2 * 26.0 + 2.0, 0.0);
+        EXPECT_FALSE(next.jump || next.repeat || next.glitchDropped);
+        EXPECT_TRUE(next.reachHeldGoesOn);
+        EXPECT_EQ(next.reachHeldUntold, c.untold);
+    }
+}
+
 TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLyingStill) {
     // Ten fixes a second stamped to the whole second (one lost in every other), the boat at
     // 4 m/s north. At 4 s the
@@ -4006,6 +4098,7 @@ TEST(FixTiming, AFixAfterAGlitchLyingStillGoesOnWithTheTrackAtTheSpeedOfTheStepI
     const live::FixVerdict back = take(15000, north + 4.25);
     EXPECT_FALSE(back.jump);
     EXPECT_FALSE(back.restartFrom);
+}
 
 TEST(FixTiming, AFixOffTheEvenWayOfFixesReadInBurstsIsHeldWhereTheirTimesLeaveItsReachOpen) {
     // The boat at 2.9 m/s north, a fix a second without times, the link handing them over two

@@ -2949,7 +2949,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds, a fix a second, a multiplexer sending old fixes again: a
                       // depth read in the same moment as such a repeat after it was handed over
                       // with it, as far as the reads tell; it lies between its fixes.
-                      7972u),
+                      7972u,
+                      // The speed over ground in RMC: a glitch lying still begun in a silence,
+                      // its fixed position sent on while the boat is under way (a stall's lines),
+                      // the boat's fix after it reached from the fix before it at that speed.
+                      246u, 12801u,
+                      // No times, a fix every 2 s: a glitch's lone fix 19 m off, fixed, sent
+                      // again once, and the boat's fix after it, which both it and the fix before
+                      // it reach: the depths between are counted, never stored at the glitch.
+                      13636u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3074,6 +3082,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 1556u: return std::string("NoTimesEvery2sAMovingGlitchAtTheLinksSecondFix");
         case 3554u: return std::string("WholeSecondsAMovingGlitchAtTheLinksFourthSecond");
         case 6271u: return std::string("WholeSecondsAFixedGlitchBeforeASilenceAfterTheBoatSlowed");
+        case 246u: return std::string("NoTimesAFixedGlitchAfterASilenceSentOnAsAStall");
+        case 12801u: return std::string("MultiplexerAFixedGlitchInASilenceSentOnAsAStall");
+        case 13636u: return std::string("NoTimesEvery2sAFixedGlitchBothTheBoatsWaysReach");
         default: break;
         }
         switch (param & ~kNarrowLink) {
