@@ -1051,8 +1051,7 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // A receiver that kept sending the last fix's position since keeps that fix alive: the
     // boat lay there, though the rest was not told yet (a burst broke the beat).
     // Or a rest, its last line the last new fix.
-    const bool atRest =
-        m_track.haveVelocity && m_track.velocitySpanMs == 0 && VelocityGivenAt(m_track.previous);
+    const bool atRest = AtRest();
     const bool aliveThere =
         atRest ||
         (m_track.aliveSincePrevious &&
@@ -1106,6 +1105,11 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
         return Waiting::Count;
     }
     return Waiting::Place;
+}
+
+bool FixTiming::AtRest() const {
+    return m_track.havePrevious && m_track.haveVelocity && m_track.velocitySpanMs == 0 &&
+           VelocityGivenAt(m_track.previous);
 }
 
 void FixTiming::ResumePausedCounts(int64_t sinceLine) {

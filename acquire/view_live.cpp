@@ -72,8 +72,10 @@ live::PlacementInput LivePlacementFor(const CKelvorPCView& v, const CKvrData& pr
 }
 
 //! The waiting depths read up to `until` (while the receiver still sent the last fix's
-//! position) lie at that fix; the others are counted as depths no fix could place.
-std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until) {
+//! position) lie at that fix; the others are counted as depths no fix could place. `atRest`:
+//! the boat lay at rest there, and the latency moves none of them back along the way it came.
+std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until,
+                                             bool atRest = false) {
     CKvrDataArray there, without;
     for (const CKvrData& s : v.m_liveSoundings) {
         const bool atFix =
@@ -81,9 +83,12 @@ std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uin
         (atFix ? there : without).Add(s);
     }
     std::vector<CBvData> placed;
-    if (!there.empty())
-        placed = live::PlaceSamples(
-            LivePlacementFor(v, v.m_samplesAfter, std::nullopt, v.m_samplesAfter.quality), there);
+    if (!there.empty()) {
+        live::PlacementInput in =
+            LivePlacementFor(v, v.m_samplesAfter, std::nullopt, v.m_samplesAfter.quality);
+        if (atRest) in.behind.clear();
+        placed = live::PlaceSamples(in, there);
+    }
     if (!without.empty())
         v.m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(without.GetSize()));
     return placed;
@@ -881,6 +886,9 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
                 ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr), linkStops,
                                              &stillThereUntil, m_fixTrack.CadenceMs())
                 : live::FixTiming::Waiting::Count;
+        // The timing's rest, its last line the last new fix (the rest's lines leave the track
+        // and the fix the depths wait after as they were before it).
+        const bool atRest = m_samplesAfterValid && m_fixTiming.AtRest();
         if (waiting == live::FixTiming::Waiting::Keep) {
             // A track start nothing confirmed: the next fix places them, or refuses it.
             m_waitingKeptPastStop = 1;
@@ -895,6 +903,9 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
                 v = live::Velocity{m_velocityEast, m_velocityNorth};
             live::PlacementInput in =
                 LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
+            // A boat at rest goes nowhere: the depths read since lie at the rest, whenever they
+            // were taken; the latency moves none of them back along the way it came by.
+            if (atRest) in.behind.clear();
             if (const auto slowing = m_fixTiming.SlowingAtLastVelocity(); v && slowing) {
                 in.slowingMps2 = slowing->mps2;
                 in.velocitySpanMs = slowing->spanMs;
@@ -918,7 +929,7 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
             placed = live::PlaceSamples(in, m_liveSoundings);
         } else {
             // Those read while the receiver still sent the last fix's position lie there.
-            placed = PlaceAtLastFixCountRest(*this, stillThereUntil);
+            placed = PlaceAtLastFixCountRest(*this, stillThereUntil, atRest);
         }
     }
     m_liveSoundings.RemoveAll();

@@ -2737,11 +2737,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // A glitch at the link's second or third fix, within what a boat at the
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
-                      869u, 1117u, 1556u, 3554u),
+                      869u, 1117u, 1556u, 3554u,
+                      // Four a second to the whole second, latency 500 ms: the boat comes to rest
+                      // inside a fixed glitch and lies there to Exit; the flush places the rest's
+                      // depths at the rest, none moved back along the way it came by.
+                      4016u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
+        case 4016u: return std::string("WholeSecondsAFlushAtARestReachedInsideAGlitch");
         case 409u: return std::string("NoTimesBurstsAGlitchAfterAFixReadLateOffTheEvenSteps");
         case 2868u: return std::string("NoTimesBurstsTheFixAfterAGlitchNearerTheEvenStepsWay");
         case 243u: return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");
