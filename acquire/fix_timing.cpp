@@ -1469,10 +1469,16 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const Seen& lastLine = m_held.refused[k].last;
         const int64_t sinceLine = AgeMs(lastLine, cur);
         // A line under the time of the position's latest: that line again (a repeater repeating
-        // its last epoch), no line of the position since.
+        // its last epoch), no line of the position since. Or, a second on, a clock stepped back
+        // a second, the position held (a glitch's): as a second's time sent twice by new fixes
+        // (SecondSentTwice), nothing tells the two apart, and the stamps time nothing across it.
         if (lastLine.utcMs >= 0 && cur.utcMs >= 0 &&
-            FixTimingStampInterval(lastLine.utcMs, cur.utcMs) == 0)
+            FixTimingStampInterval(lastLine.utcMs, cur.utcMs) == 0) {
+            if (SecondSentTwice(lastLine, cur, FixTimingTickInterval(lastLine.tick, cur.tick),
+                                false))
+                m_seconds.secondSentTwice = true;
             continue;
+        }
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
         // A pause in the beat longer than the link may have held the line back (LeastBetween)
