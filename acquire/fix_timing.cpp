@@ -1169,8 +1169,7 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // A receiver that kept sending the last fix's position since keeps that fix alive: the
     // boat lay there, though the rest was not told yet (a burst broke the beat).
     // Or a rest, its last line the last new fix.
-    const bool atRest =
-        m_track.haveVelocity && m_track.velocitySpanMs == 0 && VelocityGivenAt(m_track.previous);
+    const bool atRest = AtRest();
     const bool aliveThere =
         atRest ||
         (m_track.aliveSincePrevious &&
@@ -1224,6 +1223,11 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
         return Waiting::Count;
     }
     return Waiting::Place;
+}
+
+bool FixTiming::AtRest() const {
+    return m_track.havePrevious && m_track.haveVelocity && m_track.velocitySpanMs == 0 &&
+           VelocityGivenAt(m_track.previous);
 }
 
 void FixTiming::ResumePausedCounts(int64_t sinceLine) {
@@ -1582,10 +1586,16 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
         const Seen& lastLine = m_held.refused[k].last;
         const int64_t sinceLine = AgeMs(lastLine, cur);
         // A line under the time of the position's latest: that line again (a repeater repeating
-        // its last epoch), no line of the position since.
+        // its last epoch), no line of the position since. Or, a second on, a clock stepped back
+        // a second, the position held (a glitch's): as a second's time sent twice by new fixes
+        // (SecondSentTwice), nothing tells the two apart, and the stamps time nothing across it.
         if (lastLine.utcMs >= 0 && cur.utcMs >= 0 &&
-            FixTimingStampInterval(lastLine.utcMs, cur.utcMs) == 0)
+            FixTimingStampInterval(lastLine.utcMs, cur.utcMs) == 0) {
+            if (SecondSentTwice(lastLine, cur, FixTimingTickInterval(lastLine.tick, cur.tick),
+                                false))
+                m_seconds.secondSentTwice = true;
             continue;
+        }
         if (since <= 0 || sinceLine < 0 || sinceLine >= static_cast<int64_t>(kMaxFixGapMs))
             continue;
         // A pause in the beat longer than the link may have held the line back (LeastBetween)

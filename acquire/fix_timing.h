@@ -263,6 +263,9 @@ public:
     Waiting WaitingAtFlush(uint32_t newestTick, bool linkStops,
                            std::optional<uint32_t>* stillThereUntil = nullptr,
                            int64_t periodMs = -1) const;
+    //! The boat lies at rest at the last new fix: the rest's last line is that fix, its velocity
+    //! 0. The depths read since lie there, whenever they were taken.
+    bool AtRest() const;
 
 private:
     struct Seen {

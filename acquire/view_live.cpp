@@ -84,8 +84,10 @@ std::vector<CBvData> PlaceCountingStale(CKelvorPCView& v, const live::PlacementI
 }
 
 //! The waiting depths read up to `until` (while the receiver still sent the last fix's
-//! position) lie at that fix; the others are counted as depths no fix could place.
-std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until) {
+//! position) lie at that fix; the others are counted as depths no fix could place. `atRest`:
+//! the boat lay at rest there, and the latency moves none of them back along the way it came.
+std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uint32_t> until,
+                                             bool atRest = false) {
     CKvrDataArray there, without;
     // That line read in a burst with later ones: those read before it in the stream.
     const CKelvorPCView::StillThereRead& line = v.m_stillThereRead;
@@ -100,10 +102,12 @@ std::vector<CBvData> PlaceAtLastFixCountRest(CKelvorPCView& v, std::optional<uin
         (atFix ? there : without).Add(s);
     }
     std::vector<CBvData> placed;
-    if (!there.empty())
-        placed = PlaceCountingStale(
-            v, LivePlacementFor(v, v.m_samplesAfter, std::nullopt, v.m_samplesAfter.quality),
-            there);
+    if (!there.empty()) {
+        live::PlacementInput in =
+            LivePlacementFor(v, v.m_samplesAfter, std::nullopt, v.m_samplesAfter.quality);
+        if (atRest) in.behind.clear();
+        placed = PlaceCountingStale(v, in, there);
+    }
     if (!without.empty())
         v.m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(without.GetSize()));
     return placed;
@@ -342,7 +346,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             live::PlacementInput in = LivePlacementFor(*this, rest, std::nullopt, start.quality);
             in.behind.clear();
             in.next = start;
-            for (const CBvData& b : live::PlaceSamples(in, sinceRest)) placed.push_back(b);
+            for (const CBvData& b : PlaceCountingStale(*this, in, sinceRest)) placed.push_back(b);
         }
         m_liveSoundings = since;
         m_intervalMarks.clear();
@@ -944,6 +948,9 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
                 ? m_fixTiming.WaitingAtFlush(static_cast<uint32_t>(newest.attr), linkStops,
                                              &stillThereUntil, m_fixTrack.CadenceMs())
                 : live::FixTiming::Waiting::Count;
+        // The timing's rest, its last line the last new fix (the rest's lines leave the track
+        // and the fix the depths wait after as they were before it).
+        const bool atRest = m_samplesAfterValid && m_fixTiming.AtRest();
         if (waiting == live::FixTiming::Waiting::Keep) {
             // A track start nothing confirmed: the next fix places them, or refuses it.
             m_waitingKeptPastStop = 1;
@@ -959,6 +966,9 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
                 v = live::Velocity{m_velocityEast, m_velocityNorth};
             live::PlacementInput in =
                 LivePlacementFor(*this, m_samplesAfter, v, m_samplesAfter.quality);
+            // A boat at rest goes nowhere: the depths read since lie at the rest, whenever they
+            // were taken; the latency moves none of them back along the way it came by.
+            if (atRest) in.behind.clear();
             if (const auto slowing = m_fixTiming.SlowingAtLastVelocity(); v && slowing) {
                 in.slowingMps2 = slowing->mps2;
                 in.velocitySpanMs = slowing->spanMs;
@@ -982,7 +992,7 @@ void CKelvorPCView::PlaceWaitingSamples(bool linkStops) {
             placed = PlaceCountingStale(*this, in, m_liveSoundings);
         } else {
             // Those read while the receiver still sent the last fix's position lie there.
-            placed = PlaceAtLastFixCountRest(*this, stillThereUntil);
+            placed = PlaceAtLastFixCountRest(*this, stillThereUntil, atRest);
         }
     }
     m_liveSoundings.RemoveAll();

@@ -4181,3 +4181,52 @@ TEST(FixTiming, AHeldGlitchsFixesCountAsPeriodsBetweenTheFixBeforeItAndTheBoatsN
     EXPECT_FALSE(back.jump || back.repeat);
     EXPECT_TRUE(back.glitchDropped.has_value() || (verdicts[9].jump && !back.restartFrom));
 }
+
+TEST(FixTiming, AClockStepHiddenInAGlitchsFixedPositionTimesNothingAcrossIt) {
+    // A boat at 4 m/s north, a fix a second stamped to the whole second, read as sent but the
+    // one of 18 s, read a second late with the next line. From 19 s to 22 s the receiver sends
+    // one position 120 m east (a glitch, its lines refused), each line under its own second;
+    // then it is back on the track. Where its clock steps back a second inside the glitch, the
+    // glitch's position comes under the time it had a second before, as a repeater repeating
+    // that line a second late sends it: nothing tells the two apart, and the stamps time no
+    // pair across such a line (the pair over the glitch, stamped and read a second short, would
+    // give a speed a quarter too high). Without such a line the pair is timed.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto lat = [&](int ms) { return 57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree; };
+    struct Case {
+        const char* what;
+        int clockBackMs;    //!< from here on the stamps run a second behind (-1: never)
+        int repeatedReadMs; //!< the glitch's line of 20 s sent again, read then (-1: never)
+        bool timed;         //!< the pair across the glitch is timed
+    };
+    const Case cases[] = {
+        {"the clock a second back inside the glitch", 20650, -1, false},
+        {"a repeater sends the glitch's line of 20 s again 0.9 s later", -1, 20900, false},
+        {"no clock step, no line sent again", -1, -1, true},
+    };
+    const double glitchLon = 11.0 + 120.0 / eastDegree;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        std::optional<live::FixVerdict> after;
+        for (int ms = 0; ms <= 23000; ms += 1000) {
+            const bool glitch = ms >= 19000 && ms <= 22000;
+            const int stamp = ms - (c.clockBackMs >= 0 && ms >= c.clockBackMs ? 1000 : 0);
+            const live::FixVerdict v = timing.Take(
+                TimedFix(glitch ? lat(19000) : lat(ms), glitch ? glitchLon : 11.0,
+                         5000 + ms + (ms == 18000 ? 990 : 0)),
+                kNoon + stamp);
+            EXPECT_TRUE(glitch == (v.jump || v.repeat)) << ms;
+            if (ms == 20000 && c.repeatedReadMs >= 0)
+                EXPECT_TRUE(
+                    timing.Take(TimedFix(lat(19000), glitchLon, 5000 + c.repeatedReadMs),
+                                kNoon + stamp)
+                        .repeat);
+            if (ms == 23000) after = v;
+        }
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->velocity.has_value(), c.timed);
+        EXPECT_EQ(after->intervalMs > 0, c.timed);
+        if (after->velocity) EXPECT_NEAR(after->velocity->north, 4.0, 0.4);
+    }
+}

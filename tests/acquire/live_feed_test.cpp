@@ -2957,11 +2957,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix every 2 s: a glitch's lone fix 19 m off, fixed, sent
                       // again once, and the boat's fix after it, which both it and the fix before
                       // it reach: the depths between are counted, never stored at the glitch.
-                      13636u),
+                      13636u,
+                      // Four a second to the whole second, latency 500 ms: the boat comes to rest
+                      // inside a fixed glitch and lies there to Exit; the flush places the rest's
+                      // depths at the rest, none moved back along the way it came by.
+                      4016u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
         case 223u: return std::string("WholeSecondsRestampOfTheNextSecondIsNoRest");
+        case 4016u: return std::string("WholeSecondsAFlushAtARestReachedInsideAGlitch");
         case 409u: return std::string("NoTimesBurstsAGlitchAfterAFixReadLateOffTheEvenSteps");
         case 2868u: return std::string("NoTimesBurstsTheFixAfterAGlitchNearerTheEvenStepsWay");
         case 243u: return std::string("ADepthReadRightAfterItsFixOnTimeIsPlacedByItsRead");

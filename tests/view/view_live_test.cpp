@@ -500,3 +500,45 @@ TEST_F(LiveHandlersTest, ExitAsksAboutTheDepthsAFixReachedOnlyAsTheBoatGathersSp
     EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 5.0f);
     View().ReleaseDocumentWrites();
 }
+
+// The boat comes to rest where a fix found it, and the receiver sends that position on: a rest.
+// A flush (Stop Log, Exit) while it lies there places the depths read since at the rest, at speed
+// 0, however their reads came: a boat at rest goes nowhere, and the latency moves none of them
+// back along the way it came.
+TEST_F(LiveHandlersTest, AFlushAtRestPlacesTheDepthsAtTheRestWhateverTheLatency) {
+    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
+    auto lat = [&](uint32_t tick) {
+        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
+    };
+    View().m_genSet.m_latency = 500;
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "Exit" : "Stop Log");
+        m_doc.m_soundings.RemoveAll();
+        View().m_logging = 1;
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        LeadInTo(lat(14000), 11.0, 14000, 1000, 3.0 * kNorthDegPerMetre, 0.0);
+        Fix(lat(14000), 11.0, 14000); // the boat stops here, at 3 m/s before
+        const int stored = m_doc.m_soundings.GetSize();
+        for (uint32_t tick = 15000; tick <= 18000; tick += 1000) {
+            Depth(5.0 + tick / 1000, tick - 500);
+            Fix(lat(14000), 11.0, tick);
+        }
+        // Two handed over together: their reads tell nothing of when they were sent.
+        Depth(9.0, 18500);
+        Depth(9.5, 18505);
+        if (exit) {
+            View().HoldDocumentWrites();
+            View().TakeInHeldSoundings();
+            View().ReleaseDocumentWrites();
+        } else {
+            View().OnStopLog();
+        }
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 6);
+        for (int i = stored; i < stored + 6; ++i) {
+            EXPECT_NEAR(m_doc.m_soundings[i].lat, lat(14000), 0.05 * kNorthDegPerMetre) << i;
+            EXPECT_EQ(m_doc.m_soundings[i].velNorth, 0.0f) << i;
+        }
+    }
+}
