@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <pty.h>
 #include <unistd.h>
 
@@ -2338,6 +2339,12 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     const int heldFromRead =
         lastFixHeld ? static_cast<int>(static_cast<uint32_t>(view->m_reachHeld.fixes.front().attr) - kStart)
                     : INT_MAX;
+    // And a start after a silence that outlasted a glitch only by that fix: what it placed
+    // waits with it (live::FixVerdict::startWaitsWithReach).
+    std::set<long> waitingWithHeldFix;
+    if (lastFixHeld)
+        for (const CBvData& s : view->m_reachHeld.startPlaced)
+            waitingWithHeldFix.insert(std::lround((s.depth - 3.0) * 100.0));
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -2353,6 +2360,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (count == 0 && d.after >= 0 && fixes[static_cast<size_t>(d.after)].read &&
             fixes[static_cast<size_t>(d.after)].readAt >= heldFromRead)
             continue;
+        if (count == 0 && waitingWithHeldFix.count(static_cast<long>(i)) > 0) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -2364,7 +2372,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // The link still running at the end: what waits for the next fix (a run held, a rest not
     // yet ended) is neither placed nor counted yet.
     const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize()) +
-                         static_cast<uint64_t>(view->m_reachHeld.placed.size());
+                         static_cast<uint64_t>(view->m_reachHeld.placed.size()) +
+                         static_cast<uint64_t>(view->m_reachHeld.startPlaced.size());
     if (counted + waiting < static_cast<uint64_t>(inSilence) ||
         counted > static_cast<uint64_t>(unstored))
         fail(std::to_string(counted) + " depths counted as without a fix, " +
@@ -2737,7 +2746,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // A glitch at the link's second or third fix, within what a boat at the
                       // top speed reaches from its first: the link's first fix is held until its
                       // track outlasts a glitch, the depths before the glitch with it.
-                      869u, 1117u, 1556u, 3554u),
+                      869u, 1117u, 1556u, 3554u,
+                      // Whole seconds every 2 s: a glitch moving with the boat kGlitchMs after
+                      // a start after a silence, reached only gathering speed.
+                      10176u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -2861,6 +2873,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 1117u: return std::string("FineStampsEvery2sAFixedGlitchAfterTheFirstPositionSentOn");
         case 1556u: return std::string("NoTimesEvery2sAMovingGlitchAtTheLinksSecondFix");
         case 3554u: return std::string("WholeSecondsAMovingGlitchAtTheLinksFourthSecond");
+        case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
