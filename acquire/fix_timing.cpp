@@ -1214,7 +1214,14 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
     // At a rest there, the depths read since lie at the rest, as any rest's do.
     if (m_track.beforeReachHeld && !atRest && !linkStops && since <= silentAfter)
         return Waiting::Keep;
-    const bool startHeld = m_track.silenceStartHeld || m_track.trackStartHeld;
+    // A start after a silence that outlasted a glitch by the first of them waits with them:
+    // the link stopping, it stands with them (FixVerdict::startWaitsWithReach).
+    const Seen& heldAt = m_track.reachHeldAt;
+    const bool startStands =
+        linkStops && m_track.silenceStartHeld && m_track.beforeReachHeld &&
+        (heldAt.utcMs < 0 ? AgeMs(m_track.silenceStart, heldAt)
+                          : LeastBetween(m_track.silenceStart, heldAt)) >= kGlitchMs;
+    const bool startHeld = (m_track.silenceStartHeld && !startStands) || m_track.trackStartHeld;
     if (m_track.startOpen || startHeld || runHeld || since > silentAfter) {
         if (!linkStops) return Waiting::Keep;
         // What was read while the receiver still sent the last fix's position lies there.
@@ -1761,8 +1768,10 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
     // on the boat since, as a held run's position sent on confirms that run (ConfirmRefused).
     // So for a start that began the track (the link's first fix, a run's), counted from the fix
     // whose position is sent on: the track's fixes since the start were taken only as a boat's
-    // way, and a glitch begun since lasts no longer either.
-    const bool heldAtRepeat = m_track.silenceStartHeld || m_track.trackStartHeld;
+    // way, and a glitch begun since lasts no longer either. Not a fix's reached only as the
+    // boat gathers speed: a glitch's fixed position is sent on so, and the next fix tells.
+    const bool heldAtRepeat =
+        (m_track.silenceStartHeld || m_track.trackStartHeld) && !m_track.beforeReachHeld;
     const Seen& heldStart = m_track.silenceStartHeld ? m_track.silenceStart : m_track.previous;
     if (verdict.repeat && !verdict.restartFrom && heldAtRepeat && StartsPositionSentOn(cur) &&
         LeastBetween(heldStart, cur) >= kGlitchMs) {
@@ -1824,10 +1833,15 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
         m_track.silenceStartHeld = !m_track.startResumed;
         m_track.silenceStart = cur;
     } else if (m_track.silenceStartHeld) {
+        // Not confirmed by one reached only as the boat gathers speed, a glitch begun since as
+        // likely: held as such, the start with it, until the next fix tells which it was.
         const bool outlasted = startLasted() >= kGlitchMs;
-        verdict.startConfirmed = outlasted;
-        verdict.startHeld = !outlasted;
-        m_track.silenceStartHeld = !outlasted;
+        verdict.startWaitsWithReach = outlasted && verdict.reachHeld && !verdict.restEnded;
+        if (!verdict.startWaitsWithReach) {
+            verdict.startConfirmed = outlasted;
+            verdict.startHeld = !outlasted;
+            m_track.silenceStartHeld = !outlasted;
+        }
     }
     return verdict;
 }

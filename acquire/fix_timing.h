@@ -95,6 +95,10 @@ struct FixVerdict {
     //! With `reachHeld`: a fix before this one began the hold, and this one goes on from the
     //! fixes held since, younger than a glitch: what it places waits with theirs.
     bool reachHeldGoesOn = false;
+    //! With `reachHeld`: a start after a silence, still held, outlasted a glitch by this fix,
+    //! which confirms it only once the next fix tells this one the boat's: what the start
+    //! placed waits with what this one places.
+    bool startWaitsWithReach = false;
     //! The fixes held since one `reachHeld` outlasted a glitch with this one: their depths are
     //! the boat's.
     bool reachConfirmed = false;

@@ -288,6 +288,12 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     if (m_reachHeld.valid && verdict.reachHeldUntold) m_reachHeld.untold = true;
     if (m_reachHeld.valid && !verdict.jump && !verdict.rest &&
         (!verdict.repeat || verdict.restartFrom)) {
+        // A start that waited with them waits again as held: this fix tells it as its own.
+        if (verdict.glitchDropped || !verdict.reachHeldGoesOn) {
+            m_startHeldPlaced.insert(m_startHeldPlaced.end(), m_reachHeld.startPlaced.begin(),
+                                     m_reachHeld.startPlaced.end());
+            m_reachHeld.startPlaced.clear();
+        }
         if (verdict.glitchDropped)
             WaitAgainBeforeGlitch(*verdict.glitchDropped);
         else if (!verdict.reachHeldGoesOn)
@@ -486,6 +492,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         held.trackAnchor = m_trackAnchor;
         held.fixTrack = m_fixTrack;
         held.fixes.push_back(fix);
+        // A start held with it: its depths stand or wait again with this fix's.
+        if (verdict.startWaitsWithReach) held.startPlaced.swap(m_startHeldPlaced);
     }
     m_readoutTexts[0] = live::LatitudeText(nmeaLat);
     m_readoutTexts[1] = live::LongitudeText(nmeaLon);
@@ -854,7 +862,8 @@ void CKelvorPCView::HoldDocumentWrites() {
     // So are those a fix reached only as the boat gathers speed placed: the link stopping, it
     // stands.
     if (m_documentHolds++ == 0 && m_logging &&
-        (!m_liveSoundings.empty() || !m_reachHeld.placed.empty()))
+        (!m_liveSoundings.empty() || !m_reachHeld.placed.empty() ||
+         !m_reachHeld.startPlaced.empty()))
         if (CKelvorPCDoc* doc = GetDocument()) doc->SetModifiedFlag();
 }
 
@@ -874,14 +883,17 @@ void CKelvorPCView::CountStartHeldSoundings() {
 
 void CKelvorPCView::StoreReachHeldSoundings() {
     std::vector<CBvData> placed;
-    placed.swap(m_reachHeld.placed);
-    const bool untold = m_reachHeld.untold;
-    m_reachHeld = ReachHeld{};
-    if (untold) {
-        if (!placed.empty())
-            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(placed.size()));
-        return;
+    // The start that waited with them stands; what they placed is counted where a fix both
+    // they and the fix before them reach left them untold.
+    placed.swap(m_reachHeld.startPlaced);
+    if (m_reachHeld.untold) {
+        if (!m_reachHeld.placed.empty())
+            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
+                static_cast<uint64_t>(m_reachHeld.placed.size()));
+    } else {
+        placed.insert(placed.end(), m_reachHeld.placed.begin(), m_reachHeld.placed.end());
     }
+    m_reachHeld = ReachHeld{};
     StoreLiveSoundings(placed);
 }
 

@@ -651,7 +651,7 @@ public:
     //! (`m_startHeldPlaced`) are counted as depths without a fix.
     void CountStartHeldSoundings();
     //! The soundings a fix reached only as the boat gathers speed placed (`m_reachHeld`) are
-    //! the boat's: stored.
+    //! the boat's: stored, with those of a start held with it.
     void StoreReachHeldSoundings();
     //! The fix `glitch` that held them was a glitch: what waited before it waits again, from the
     //! fix before it, with what was read since.

@@ -79,6 +79,9 @@ struct ViewLiveState {
         //! what they placed is counted, not stored, unless a later fix shows them a glitch.
         bool untold = false;
         std::vector<CBvData> placed;
+        //! What a start after a silence placed, held with it until its first fix tells
+        //! (live::FixVerdict::startWaitsWithReach).
+        std::vector<CBvData> startPlaced;
         CKvrDataArray soundings;
         //! What waited at each later fix held with it, as read, in order; and the held fixes.
         CKvrDataArray later;

@@ -3440,6 +3440,45 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileTheLinksFirstFixIsHeldI
     EXPECT_FALSE(timing.StartHeld());
 }
 
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedThatWouldConfirmAStartAfterASilenceIsHeldAsSuch) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north; the receiver silent from
+    // 3 s to 11 s, the fix at 11 s starting the track anew, held as a run of its own. The fix
+    // at 16 s is lost, and the one at 17 s, kGlitchMs after the start, lies east of the boat's
+    // way: within what a boat gathering speed reaches since the fix at 15 s, past what it
+    // reaches at its speed. A glitch begun since is as likely: it confirms no start, but is
+    // held for the next fix to tell, the start with it; the boat's own position after it drops
+    // it as a glitch and confirms the start.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, double eastM) {
+        return timing.Take(TimedFix(lat(ms), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                           kNoon + ms + 200);
+    };
+    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(ms, 0.0).repeat) << ms;
+    EXPECT_TRUE(take(11000, 0.0).longGap);
+    for (int ms = 12000; ms <= 15000; ms += 1000) EXPECT_TRUE(take(ms, 0.0).startHeld) << ms;
+    const live::FixVerdict glitch = take(17000, 15.0);
+    EXPECT_FALSE(glitch.jump || glitch.repeat || glitch.startConfirmed);
+    EXPECT_TRUE(glitch.reachHeld);
+    EXPECT_FALSE(glitch.startHeld); // its depths wait as a held reach's
+    EXPECT_TRUE(glitch.startWaitsWithReach); // and the start's with them
+    EXPECT_TRUE(timing.StartHeld());
+    // Its position sent on (a multiplexer re-stamping it) confirms nothing: a glitch's fixed
+    // position is sent on so.
+    const live::FixVerdict again =
+        timing.Take(TimedFix(lat(17000), 11.0 + 15.0 * lonPerMetre, 5000 + 17540), kNoon + 17700);
+    EXPECT_TRUE(again.repeat);
+    EXPECT_FALSE(again.startConfirmed);
+    EXPECT_TRUE(timing.StartHeld());
+    const live::FixVerdict back = take(18000, 0.0);
+    ASSERT_TRUE(back.glitchDropped);
+    EXPECT_NEAR(back.glitchDropped->lon, 11.0 + 15.0 * lonPerMetre, 1e-9);
+    EXPECT_FALSE(back.jump || back.repeat || back.reachHeld);
+    EXPECT_TRUE(back.startConfirmed);
+    EXPECT_FALSE(timing.StartHeld());
+}
+
 TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOutlastsOne) {
     // The boat at 3 m/s north, a fix every second stamped to the tenth. The link's first line
     // is a position 2 km off, and the boat's fixes after it a run off that start: nothing

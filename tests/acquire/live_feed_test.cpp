@@ -2516,6 +2516,12 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     if (exitState != kExited)
         for (const CBvData& s : view->m_startHeldPlaced)
             startHeldWaiting.insert(std::lround((s.depth - 3.0) * 100.0));
+    // And a start after a silence that outlasted a glitch only by that fix: what it placed
+    // waits with it (live::FixVerdict::startWaitsWithReach).
+    std::set<long> waitingWithHeldFix;
+    if (lastFixHeld)
+        for (const CBvData& s : view->m_reachHeld.startPlaced)
+            waitingWithHeldFix.insert(std::lround((s.depth - 3.0) * 100.0));
     for (size_t i = 0; i < depths.size(); ++i) {
         const Depth& d = depths[i];
         const int count = perDepth[static_cast<long>(i)];
@@ -2532,6 +2538,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (count == 0 && d.after >= 0 && fixes[static_cast<size_t>(d.after)].read &&
             fixes[static_cast<size_t>(d.after)].readAt >= heldFromRead)
             continue;
+        if (count == 0 && waitingWithHeldFix.count(static_cast<long>(i)) > 0) continue;
         if (to - from >= 6500) {
             inSilence += count == 0;
             continue;
@@ -2544,7 +2551,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // yet ended) is neither placed nor counted yet.
     const auto waiting = static_cast<uint64_t>(view->m_liveSoundings.GetSize()) +
                          static_cast<uint64_t>(view->m_reachHeld.placed.size()) +
-                         static_cast<uint64_t>(startHeldWaiting.size());
+                         static_cast<uint64_t>(startHeldWaiting.size()) +
+                         static_cast<uint64_t>(view->m_reachHeld.startPlaced.size());
     if (counted + waiting < static_cast<uint64_t>(inSilence) ||
         counted > static_cast<uint64_t>(unstored))
         fail(std::to_string(counted) + " depths counted as without a fix, " +
@@ -2961,7 +2969,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Four a second to the whole second, latency 500 ms: the boat comes to rest
                       // inside a fixed glitch and lies there to Exit; the flush places the rest's
                       // depths at the rest, none moved back along the way it came by.
-                      4016u),
+                      4016u,
+                      // Whole seconds every 2 s: a glitch moving with the boat kGlitchMs after
+                      // a start after a silence, reached only gathering speed.
+                      10176u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3090,6 +3101,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 246u: return std::string("NoTimesAFixedGlitchAfterASilenceSentOnAsAStall");
         case 12801u: return std::string("MultiplexerAFixedGlitchInASilenceSentOnAsAStall");
         case 13636u: return std::string("NoTimesEvery2sAFixedGlitchBothTheBoatsWaysReach");
+        case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {

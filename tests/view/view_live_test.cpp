@@ -479,6 +479,49 @@ TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
     }
 }
 
+// A start after a silence whose fixes outlast a receiver's glitch only by one reached only as
+// the boat gathers speed: a glitch begun since is as likely, and the start waits with that fix.
+// Where the next fix shows it a glitch, the start is the boat's and the depths lie on its way;
+// where Exit comes first, that fix stands, and the start with it: nothing is counted, and
+// what was read since is placed at it.
+TEST_F(LiveHandlersTest, AStartAfterASilenceWaitsWithAFixReachedOnlyAsTheBoatGathersSpeed) {
+    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
+    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
+    auto lat = [&](uint32_t tick) {
+        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
+    };
+    for (const bool exitFirst : {false, true}) {
+        SCOPED_TRACE(exitFirst ? "Exit" : "the next fix");
+        m_doc.m_soundings.RemoveAll();
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        for (uint32_t tick = 10000; tick <= 16000; tick += 1000) Fix(lat(tick), 11.0, tick);
+        // Silent from 16 s to 24 s; the track starts anew there, held.
+        for (uint32_t tick = 24000; tick <= 28000; tick += 1000) Fix(lat(tick), 11.0, tick);
+        const int stored = m_doc.m_soundings.GetSize();
+        const uint64_t counted = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+        Depth(5.0, 26500); // placed by the fix at 27 s, held with the start
+        Depth(6.0, 28500);
+        // The fixes of 29-31 s lost; at 32 s, 8 s after the start, one 35 m east of the boat.
+        Fix(lat(32000), 11.0 + 35.0 * eastDegPerMetre, 32000);
+        EXPECT_EQ(m_doc.m_soundings.GetSize(), stored);
+        Depth(7.0, 32300);
+        if (exitFirst) {
+            View().HoldDocumentWrites();
+            View().TakeInHeldSoundings();
+            View().ReleaseDocumentWrites();
+        } else {
+            Fix(lat(33000), 11.0, 33000);
+        }
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 3);
+        EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted);
+        EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 5.0f);
+        EXPECT_NEAR(m_doc.m_soundings[stored].lon, 11.0, 1.0 * eastDegPerMetre);
+        if (!exitFirst) EXPECT_NEAR(m_doc.m_soundings[stored + 1].lon, 11.0, 1.0 * eastDegPerMetre);
+    }
+}
+
 // Exit while such a fix holds what it placed: no next fix comes to show it a glitch, and it
 // stands. Its depths are changes the save question asks about, and a Yes stores them.
 TEST_F(LiveHandlersTest, ExitAsksAboutTheDepthsAFixReachedOnlyAsTheBoatGathersSpeedHolds) {
