@@ -2112,9 +2112,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // on from the one it lies nearer at the least speed, over the longest time each leaves (a
     // glitch's next fix lies near its run, the receiver back on the boat near the track).
     // So too a run of one fix with no speed of its own, reaching `cur` only at the track's speed
-    // gathered since, where nothing tells the track's speed at its last fix either.
+    // gathered since, where nothing tells the track's speed at its last fix either; and a run of
+    // one fix lying still (its position sent on): it has no way of its own either, and a boat
+    // leaving it gathers speed from rest as one leaving a lone fix does.
     const bool noSpeedEither =
-        runK >= 0 && !runOnlyAtTopSpeed && !HeldRunSpeed(runK) &&
+        runK >= 0 && !runOnlyAtTopSpeed && HeldRunSpeed(runK).value_or(0.0) <= 0.0 &&
         m_held.refused[runK].run.tick == m_held.refused[runK].fix.tick &&
         m_held.refused[runK].run.utcMs == m_held.refused[runK].fix.utcMs &&
         !TrackSpeedKnown(cur) && !StampedStepSpeedsAtTrack() && !EvenStepSpeedsAtTrack();

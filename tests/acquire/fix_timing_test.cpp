@@ -3038,6 +3038,38 @@ TEST(FixTiming, AfterASilenceAFixBothTheStartAndAOneFixRunReachGoesOnWithTheNear
     }
 }
 
+TEST(FixTiming, WithoutTimesOrAnySpeedAFixBothTheTrackAndAOneFixRunLyingStillReachGoesOnWithTheNearer) {
+    // Without times, the boat at 3 m/s north, a fix every 200 ms read evenly to 4 s, then
+    // handed over four at a time every 800 ms: the last velocity is over 2 s old at 7 s, and
+    // nothing tells the boat's speed there. 6 ms after the fix of 7 s the receiver sends a
+    // position 12 m west (refused) and sends it on twice 600 ms apart: a run of one fix lying
+    // still, no way of its own. After 5 s of nothing the boat's fix 15 m on is reached from the
+    // track and, gathering from rest, from the still run: it goes on from the one it lies
+    // nearer at the least speed, the track's, and starts nothing at the glitch.
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    auto lon = [](double metres) {
+        return 11.0 + metres / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+    };
+    live::FixTiming timing;
+    auto take = [&](double north, double west, int readMs) {
+        return timing.Take(TimedFix(lat(north), lon(-west), 5000 + readMs), -1);
+    };
+    for (int k = 0; k <= 35; ++k) {
+        const int ms = 200 * k;
+        const int read = k <= 20 ? ms : 4000 + 800 * ((k - 21) / 4 + 1) + 6 * ((k - 21) % 4);
+        EXPECT_FALSE(take(3.0 * ms / 1000, 0.0, read).jump) << ms;
+    }
+    const int lastRead = 4000 + 800 * 4 + 6 * 2; // the fix of 7 s
+    EXPECT_TRUE(take(21.0, 12.0, lastRead + 6).jump);
+    EXPECT_TRUE(take(21.0, 12.0, lastRead + 606).repeat);
+    EXPECT_TRUE(take(21.0, 12.0, lastRead + 1206).repeat);
+    const live::FixVerdict next = take(21.0 + 15.0, 0.0, lastRead + 5000);
+    EXPECT_FALSE(next.jump || next.repeat || next.longGap);
+    EXPECT_FALSE(next.restartFrom.has_value());
+    const live::FixVerdict after = take(21.0 + 15.6, 0.0, lastRead + 5200);
+    EXPECT_FALSE(after.jump || after.repeat || after.restartFrom.has_value());
+}
+
 TEST(FixTiming, AOneFixGlitchLyingStillOnTheBoatsWayIsLeftWhenTheBoatComesByIt) {
     // A fix a second stamped to the hundredth, the boat at 3 m/s north, the receiver's speed
     // over ground beside each. From 6 s the receiver sends a position 30 m on (refused), and

@@ -2972,7 +2972,11 @@ INSTANTIATE_TEST_SUITE_P(
                       4016u,
                       // Whole seconds every 2 s: a glitch moving with the boat kGlitchMs after
                       // a start after a silence, reached only gathering speed.
-                      10176u),
+                      10176u,
+                      // No times, five a second in bursts: a fixed glitch 11 m off sent on,
+                      // then a 3 s silence; the boat's fix after it, reached from the still
+                      // glitch gathering from rest, lies nearer the track at the least speed.
+                      19494u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3102,6 +3106,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 12801u: return std::string("MultiplexerAFixedGlitchInASilenceSentOnAsAStall");
         case 13636u: return std::string("NoTimesEvery2sAFixedGlitchBothTheBoatsWaysReach");
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
+        case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
         default: break;
         }
         switch (param & ~kNarrowLink) {
