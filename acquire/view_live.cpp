@@ -286,8 +286,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // this one, going on from them younger than a glitch, holds what it places with theirs. Not
     // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells.
     if (m_reachHeld.valid && verdict.reachHeldUntold) m_reachHeld.untold = true;
-    if (m_reachHeld.valid && !verdict.jump && !verdict.rest &&
-        (!verdict.repeat || verdict.restartFrom)) {
+    if (m_reachHeld.valid && !verdict.jump &&
+        ((!verdict.rest && (!verdict.repeat || verdict.restartFrom)) || verdict.glitchDropped)) {
         // A start that waited with them waits again as held: this fix tells it as its own.
         if (verdict.glitchDropped || !verdict.reachHeldGoesOn) {
             m_startHeldPlaced.insert(m_startHeldPlaced.end(), m_reachHeld.startPlaced.begin(),

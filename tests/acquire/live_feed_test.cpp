@@ -2972,7 +2972,11 @@ INSTANTIATE_TEST_SUITE_P(
                       4016u,
                       // Whole seconds every 2 s: a glitch moving with the boat kGlitchMs after
                       // a start after a silence, reached only gathering speed.
-                      10176u),
+                      10176u,
+                      // No times, a fix every 200 ms in bursts: the boat at rest after a short
+                      // silence, its position sent on; a glitch 39 m off, fixed, ends the rest
+                      // as a stall would, and the rest's position comes back after it.
+                      6421u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3102,6 +3106,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 12801u: return std::string("MultiplexerAFixedGlitchInASilenceSentOnAsAStall");
         case 13636u: return std::string("NoTimesEvery2sAFixedGlitchBothTheBoatsWaysReach");
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
+        case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
         default: break;
         }
         switch (param & ~kNarrowLink) {
