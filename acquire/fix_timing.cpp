@@ -1671,6 +1671,7 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
 
 std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& cur,
                                                bool afterLoss) {
+    const FixTiming atRest = *this;
     FixTiming stalled = *m_held.beforeRest;
     stalled.m_receiver.groundSpeed = m_receiver.groundSpeed;
     stalled.m_receiver.minuteDecimals = m_receiver.minuteDecimals;
@@ -1729,6 +1730,20 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     verdict.stallEnded = true;
     // Its mean is no speed of the stall's depths (see Take).
     if (verdict.velocity) verdict.velocityOnlyMean = m_track.velocityOnlyMean = true;
+    // A glitch off a rest makes the same move no boat makes from rest, to a fix the track before
+    // the rest reaches: only what comes next tells the two apart. Held as a fix reached only
+    // gathering, with the rest to go back to: a glitch comes back to the rest's position, a
+    // boat that went on while the receiver stalled goes on from here.
+    if (!verdict.reachHeld && !verdict.longGap && !verdict.startHeld && !verdict.startConfirmed &&
+        !verdict.restartFrom && !verdict.glitchDropped) {
+        auto rest = std::make_shared<FixTiming>(atRest);
+        rest->m_track.beforeReachHeld.reset();
+        m_track.beforeReachHeld = std::move(rest);
+        m_track.reachHeldAt = cur;
+        m_track.reachHeldFixes = 1;
+        m_track.reachHeldEndsStall = true;
+        verdict.reachHeld = true;
+    }
     return verdict;
 }
 
@@ -1884,6 +1899,23 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     for (int k = 1; k <= m_track.recentCount; ++k) {
         const Seen& r = m_track.recent[(m_track.recentNext - k + kRemembered) % kRemembered];
         if (r.lat == cur.lat && r.lon == cur.lon) {
+            // The rest's position again while fixes that ended it as a stall are held: they were
+            // a glitch off the rest, which the receiver is back at. The rest goes on, and the
+            // depths they placed wait again.
+            if (m_track.beforeReachHeld && m_track.reachHeldEndsStall &&
+                m_track.beforeReachHeld->m_track.previous.lat == cur.lat &&
+                m_track.beforeReachHeld->m_track.previous.lon == cur.lon) {
+                FixTiming rest = *m_track.beforeReachHeld;
+                rest.m_receiver = m_receiver;
+                FixVerdict back = rest.Take(fix, utcMs, afterLoss);
+                if (!back.jump && !back.first && !back.longGap && !back.restartFrom) {
+                    CKvrData dropped = FixTimingPoint(m_track.previous.lat, m_track.previous.lon);
+                    dropped.attr = static_cast<int32_t>(m_track.previous.tick);
+                    *this = std::move(rest);
+                    back.glitchDropped = dropped;
+                    return back;
+                }
+            }
             // After a silence (nothing said the receiver was there for kMaxFixGapMs) the last
             // fix's position again is the receiver back where the boat lies: a fix that
             // starts the track anew, as any first fix after a silence. An older position, or
@@ -2655,6 +2687,7 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         m_track.beforeReachHeld = std::move(before);
         m_track.reachHeldAt = cur;
         m_track.reachHeldFixes = 1;
+        m_track.reachHeldEndsStall = false;
         verdict.reachHeld = true;
     }
     // A whole-second receiver sends the fixes a second holds a period apart at least (a second

@@ -665,6 +665,9 @@ private:
         bool trackStartHeld = false;
         Seen trackStart;
         Seen reachHeldAt; //!< that fix, the first held
+        //! That fix ended a rest as a stall (EndStall), and `beforeReachHeld` is the rest: a
+        //! glitch off a rest ends it as a stall does, and comes back to the rest's position.
+        bool reachHeldEndsStall = false;
         int reachHeldFixes = 0; //!< the new fixes held since, that one too
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix

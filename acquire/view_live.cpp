@@ -284,10 +284,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // them one (what waited before the first waits again), the boat's once they outlast one
     // (counted where a fix both they and the fix before them reach left them untold);
     // this one, going on from them younger than a glitch, holds what it places with theirs. Not
-    // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells.
+    // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells;
+    // but a rest's line that drops them (a stall's end held, the rest's position back) does.
     if (m_reachHeld.valid && verdict.reachHeldUntold) m_reachHeld.untold = true;
-    if (m_reachHeld.valid && !verdict.jump && !verdict.rest &&
-        (!verdict.repeat || verdict.restartFrom)) {
+    if (m_reachHeld.valid && !verdict.jump &&
+        ((!verdict.rest && (!verdict.repeat || verdict.restartFrom)) || verdict.glitchDropped)) {
         // A start that waited with them waits again as held: this fix tells it as its own.
         if (verdict.glitchDropped || !verdict.reachHeldGoesOn) {
             m_startHeldPlaced.insert(m_startHeldPlaced.end(), m_reachHeld.startPlaced.begin(),

@@ -4038,6 +4038,62 @@ TEST(FixTiming, AStallsEndReachedOnlyAsTheBoatGathersSpeedIsHeldUntilTheNextFixT
     }
 }
 
+TEST(FixTiming, AStallsEndTheKeptSpeedReachesIsHeldUntilTheRestsPositionComesBackOrItOutlastsAGlitch) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north up to 6 s; its position is
+    // sent on up to 10 s (a rest, by the lines). At 11 s a fix lies 15 m further north, where the
+    // boat's 3 m/s kept over the stall takes it: a stall ended there, or a glitch off the rest
+    // lay where the boat would have been. Only what comes next tells: the rest's own position
+    // again at 12 s (the receiver back at the boat lying still), the glitch is dropped, the rest
+    // goes on and ends as the boat moves off; the boat going on from it, its fixes are held with
+    // it until they outlast a glitch.
+    struct Case {
+        const char* what;
+        bool backAtRest;
+    };
+    const Case cases[] = {
+        {"a glitch off a rest where the boat would have been", true},
+        {"a stall: the boat goes on from its end", false},
+    };
+    auto lat = [](double metres) { return 57.0 + metres / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double north) {
+            return timing.Take(TimedFix(lat(north), 11.0, 5000 + ms + 40), kNoon + ms + 200);
+        };
+        bool rest = false;
+        for (int ms = 0; ms <= 10000; ms += 1000)
+            rest = take(ms, 3.0 * std::min(ms, 6000) / 1000.0).rest || rest;
+        ASSERT_TRUE(rest);
+        const live::FixVerdict atEleven = take(11000, 33.0);
+        EXPECT_TRUE(atEleven.stallEnded);
+        EXPECT_TRUE(atEleven.reachHeld);
+        if (c.backAtRest) {
+            const live::FixVerdict back = take(12000, 18.0);
+            EXPECT_FALSE(back.jump);
+            EXPECT_TRUE(back.glitchDropped.has_value());
+            for (int ms = 13000; ms <= 14000; ms += 1000) {
+                const live::FixVerdict still = take(ms, 18.0);
+                EXPECT_TRUE(still.rest || still.repeat) << ms;
+                EXPECT_FALSE(still.jump || still.stallEnded) << ms;
+            }
+            // Moving off at 14 s, gathering 1 m/s2.
+            const live::FixVerdict off = take(15000, 18.5);
+            EXPECT_FALSE(off.jump || off.repeat || off.stallEnded);
+            EXPECT_TRUE(off.restEnded.has_value());
+            continue;
+        }
+        bool confirmed = false;
+        for (int ms = 12000; ms <= 16000; ms += 1000) {
+            const live::FixVerdict on = take(ms, 33.0 + 3.0 * (ms - 11000) / 1000.0);
+            EXPECT_FALSE(on.jump || on.repeat || on.glitchDropped) << ms;
+            EXPECT_EQ(on.reachHeld, ms < 16000) << ms;
+            confirmed = confirmed || on.reachConfirmed;
+        }
+        EXPECT_TRUE(confirmed);
+    }
+}
+
 TEST(FixTiming, AGlitchBegunAtARestGoesOnAsItsRunThoughTheTrackBeforeTheRestReachesItLater) {
     // One fix a second stamped to the tenth, the boat at 1 m/s north up to 4 s, then lying
     // still, the receiver sending that position on (a rest). From 8 s to 11 s the receiver is

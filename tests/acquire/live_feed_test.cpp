@@ -2976,7 +2976,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, five a second in bursts: a fixed glitch 11 m off sent on,
                       // then a 3 s silence; the boat's fix after it, reached from the still
                       // glitch gathering from rest, lies nearer the track at the least speed.
-                      19494u),
+                      19494u,
+                      // No times, a fix every 200 ms in bursts: the boat at rest after a short
+                      // silence, its position sent on; a glitch 39 m off, fixed, ends the rest
+                      // as a stall would, and the rest's position comes back after it.
+                      6421u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3107,6 +3111,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 13636u: return std::string("NoTimesEvery2sAFixedGlitchBothTheBoatsWaysReach");
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
+        case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
         default: break;
         }
         switch (param & ~kNarrowLink) {
