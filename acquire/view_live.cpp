@@ -287,6 +287,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells;
     // but a rest's line that drops them (a stall's end held, the rest's position back) does.
     if (m_reachHeld.valid && verdict.reachHeldUntold) m_reachHeld.untold = true;
+    if (m_reachHeld.valid && verdict.rest) m_reachHeld.sentOn = true;
     if (m_reachHeld.valid && !verdict.jump &&
         ((!verdict.rest && (!verdict.repeat || verdict.restartFrom)) || verdict.glitchDropped)) {
         // A start that waited with them waits again as held: this fix tells it as its own.
@@ -297,6 +298,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         }
         if (verdict.glitchDropped)
             WaitAgainBeforeGlitch(*verdict.glitchDropped);
+        else if (verdict.restartFrom && !verdict.reachHeldGoesOn && !m_reachHeld.sentOn)
+            // A run refused off them starts the track anew: they were not the boat's.
+            WaitAgainBeforeGlitch(m_reachHeld.fixes.front());
         else if (!verdict.reachHeldGoesOn)
             StoreReachHeldSoundings();
     }

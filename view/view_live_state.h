@@ -78,6 +78,9 @@ struct ViewLiveState {
         //! A fix both the held fixes and the fix before them reach came (`reachHeldUntold`):
         //! what they placed is counted, not stored, unless a later fix shows them a glitch.
         bool untold = false;
+        //! Their last position was sent on as a rest's since: a run that starts the track anew
+        //! ends it as a stall ends, and tells nothing of them.
+        bool sentOn = false;
         std::vector<CBvData> placed;
         //! What a start after a silence placed, held with it until its first fix tells
         //! (live::FixVerdict::startWaitsWithReach).

@@ -479,6 +479,37 @@ TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
     }
 }
 
+// Such a fix, and after it a run no boat goes to from it or from the fix before it, that
+// outlasts a glitch and starts the track anew: the track the held fix ended is not the boat's
+// there, so nothing is placed toward it. What it placed waits again with the fix before it,
+// and the restart counts what was read before the run as it counts any such depth.
+TEST_F(LiveHandlersTest, ARunThatStartsTheTrackAnewShowsAHeldFixNoneOfTheBoats) {
+    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
+    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
+    auto lat = [&](uint32_t tick) {
+        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
+    };
+    for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(lat(tick), 11.0, tick);
+    const int stored = m_doc.m_soundings.GetSize();
+    const uint64_t counted = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+    Depth(5.0, 14500);
+    // The fixes of 15-17 s lost; at 18 s one 35 m east of the boat, held.
+    Fix(lat(18000), 11.0 + 35.0 * eastDegPerMetre, 18000);
+    Depth(6.0, 18500);
+    // From 19 s on, 100 m west of the way: a run until it outlasts a glitch.
+    for (uint32_t tick = 19000; tick <= 19000 + live::FixTiming::kGlitchMs + 1000; tick += 1000) {
+        Fix(lat(tick), 11.0 - 100.0 * eastDegPerMetre, tick);
+        if (tick == 20000) Depth(7.0, 20500);
+    }
+    EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted + 2);
+    ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 1);
+    EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 7.0f);
+    EXPECT_NEAR(m_doc.m_soundings[stored].lon, 11.0 - 100.0 * eastDegPerMetre,
+                1.0 * eastDegPerMetre);
+    // Nor is the held fix a point of the track.
+    for (const CKvrData& p : View().m_trackLog) EXPECT_LT(p.lon, 11.0 + 1.0 * eastDegPerMetre);
+}
+
 // A start after a silence whose fixes outlast a receiver's glitch only by one reached only as
 // the boat gathers speed: a glitch begun since is as likely, and the start waits with that fix.
 // Where the next fix shows it a glitch, the start is the boat's and the depths lie on its way;
