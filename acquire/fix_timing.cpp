@@ -550,6 +550,54 @@ bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity&
     return std::hypot(along - wayMetres * share, aside) <= radius + wayOff * share;
 }
 
+bool FixTiming::HeldFixGoesOnTo(const Seen& from, const Seen& to) const {
+    const bool stepToFrom = m_track.movedIntoMetres > 0.0 && from.tick == m_track.previous.tick &&
+                            from.utcMs == m_track.previous.utcMs;
+    const int64_t wayLeastMs = m_track.stepLeastMs, wayLongestMs = m_track.stepLongestMs;
+    if (!stepToFrom || wayLeastMs <= 0 || wayLongestMs < wayLeastMs) return true;
+    const std::optional<Velocity> way = VelocityBetween(
+        FixTimingPoint(m_track.movedFrom.lat, m_track.movedFrom.lon),
+        FixTimingPoint(from.lat, from.lon), 1000);
+    const std::optional<Velocity> moved =
+        VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
+    if (!way || !moved) return true;
+    const double leastMs = static_cast<double>(LeastStepMs(from, to));
+    const double longestMs = std::max(static_cast<double>(LongestStepMs(from, to)), leastMs);
+    const double wayLeast = static_cast<double>(wayLeastMs);
+    const double wayLongest = static_cast<double>(wayLongestMs);
+    const double wayOff = kScatterMetres + RoundingMetres(from);
+    const double scatter = kScatterMetres + RoundingMetres(to);
+    // A jump no longer than the scatter tells no way.
+    const double wayMetres = std::hypot(way->east, way->north);
+    if (wayMetres <= wayOff) return true;
+    // The share of the jump's way the boat went on by: the time since `from` over the jump's
+    // time. At each share the farthest the boat gathers to is over the longest jump time that
+    // share leaves (the way's position there does not depend on it), a millisecond of the
+    // jump's way apart. Past the share where the way, less its error, lies further from `to`
+    // than the most the boat gathers in the longest times, none reaches it.
+    const double longestS = longestMs / 1000.0;
+    const double mostGathered = kGatherMps2 * wayLongest / 1000.0 * kPairMiddleShare * longestS +
+                                kGatherMps2 * longestS * longestS * kEvenGatherWayShare;
+    const double leastShare = leastMs / wayLongest;
+    const double mostShare =
+        std::min(longestMs / wayLeast, (std::hypot(moved->east, moved->north) + scatter +
+                                        mostGathered) / (wayMetres - wayOff));
+    const int64_t steps = static_cast<int64_t>(std::ceil((mostShare - leastShare) * wayLongest));
+    for (int64_t j = 0; j <= steps; ++j) {
+        const double share = std::min(leastShare + static_cast<double>(j) / wayLongest, mostShare);
+        const double jumpS =
+            (share > 0.0 ? std::min(wayLongest, longestMs / share) : wayLongest) / 1000.0;
+        const double sinceS = share * jumpS;
+        const double radius = scatter + wayOff * share +
+                              kGatherMps2 * jumpS * kPairMiddleShare * sinceS +
+                              kGatherMps2 * sinceS * sinceS * kEvenGatherWayShare;
+        if (std::hypot(moved->east - way->east * share, moved->north - way->north * share) <=
+            radius)
+            return true;
+    }
+    return false;
+}
+
 bool FixTiming::KeepsEvenWay(const Seen& to) const {
     const Seen& last = m_track.previous;
     if (to.utcMs >= 0 || last.utcMs >= 0 || m_track.startOpen) return true;
@@ -2512,10 +2560,16 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(cur.lat, cur.lon)) >
             std::max(kStillMetres, kGatherMps2 * sinceStart * sinceStart * kEvenGatherWayShare);
     const bool notSilent = !verdict.longGap || beforeThis.RunSentWithinGap(cur);
+    // The last fix held alone as reached only gathering: its only speed is the jump into it,
+    // which reaches anything; its way tells whether the boat went on from it.
+    const bool loneHeldAtPrev = beforeThis.m_track.beforeReachHeld &&
+                                prev.tick == beforeThis.m_track.reachHeldAt.tick &&
+                                prev.utcMs == beforeThis.m_track.reachHeldAt.utcMs;
     const bool trackReaches = !(v && !BoatCanMake(*v)) &&
                               !(groupStep && !BoatCanMake(*groupStep)) && BoatReaches(prev, cur) &&
                               !(aliveSince && !BoatReaches(alive, cur)) &&
-                              beforeThis.TrackReaches(prev, cur);
+                              beforeThis.TrackReaches(prev, cur) &&
+                              !(loneHeldAtPrev && !beforeThis.HeldFixGoesOnTo(prev, cur));
     // A fix both a start nothing confirmed and a run off it reach: one fix and a run claim it,
     // and either may be a glitch. It goes on with the run, held until the run outlasts a glitch
     // (then it starts the track at its first fix, as off a confirmed track) or a fix only one

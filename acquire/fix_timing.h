@@ -403,6 +403,14 @@ private:
     //! fix step.
     bool CarriedReaches(const Seen& from, const Seen& to, const Velocity& way, int64_t wayLeastMs,
                         int64_t wayLongestMs, bool gathering = true) const;
+    //! A fix held as reached only gathering (`from`, the track's last) was the boat only where
+    //! the boat goes on from it as the jump into it carried it: its velocity there lay within
+    //! what it gathers (kGatherMps2, in any direction) over half the jump of the jump's mean,
+    //! whatever the jump's time, and `to` lies within that, the scatter at each end and what
+    //! it gathers on, of where that velocity carries it, each time the two pairs may have
+    //! taken together (a pair taken sooner gathers less). True where the jump's time is unknown
+    //! or the jump no longer than the scatter.
+    bool HeldFixGoesOnTo(const Seen& from, const Seen& to) const;
     //! Without times, `to` lies on the way of the track's last fixes, as a boat keeping its way
     //! goes at whatever speed: their steps each near their mean step as a vector (no turn; a
     //! fix lost, a step of as many periods), over two steps at least, give its direction, off

@@ -3713,6 +3713,58 @@ TEST(FixTiming, AHeldFixLeftOnlyByGatheringSpeedAgainWhereTheFixBeforeItReachesT
     }
 }
 
+TEST(FixTiming, ALoneHeldFixIsTheBoatOnlyWhereTheBoatGoesOnFromItAsTheJumpIntoItCarriedIt) {
+    // The boat at 1.4 m/s north, a fix every 2 s without times, read unevenly (no period
+    // learnt), a depth line read before each. The fix of 18 s lies 19 m south-west of the boat,
+    // held back by the link until right before the next: the boat reaches it only gathering speed (held), and the reads
+    // leave the next fix any time after it. Were the held fix the boat's, its velocity there
+    // lay within what it gathers over half the jump of the jump's mean south-west: the next fix
+    // lies on from it that way (the boat went on: held on with it), or back north-east where
+    // the fix before reaches it at its speed, which a boat coming south-west does not reach
+    // however soon after (a glitch: dropped).
+    struct Case {
+        const char* what;
+        double nextShare; // of the jump's way on from the held fix (negative: back)
+        bool dropped;
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    const double offNorthM = -13.4, offEastM = -13.4;
+    const double heldNorthM = 1.4 * 18.0 + offNorthM;
+    const double jumpNorthM = heldNorthM - 1.4 * 16.0, jumpEastM = offEastM;
+    // The boat's own fix of 20 s, as a share of the jump's way on from the held fix.
+    const double backShare = (1.4 * 20.0 - heldNorthM) / jumpNorthM;
+    const Case cases[] = {
+        {"the boat's own position again", backShare, true},
+        {"on from the held fix as the jump went", 0.5, false},
+    };
+    const int late[] = {0, 300, 100, 400}; // the reads' lateness, in turn [ms]
+    auto read = [&](int ms) { return 5000 + ms + late[ms / 2000 % 4]; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](double northM, double eastM, int readTick) {
+            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, readTick),
+                               -1);
+        };
+        for (int ms = 0; ms <= 16000; ms += 2000) {
+            if (ms > 0) timing.NoteLine(static_cast<uint32_t>(read(ms) - 100));
+            const live::FixVerdict v = take(1.4 * ms / 1000.0, 0.0, read(ms));
+            EXPECT_FALSE(v.jump || v.repeat || v.reachHeld) << ms;
+        }
+        // A depth line in its time, then the held fix and the next together.
+        timing.NoteLine(static_cast<uint32_t>(read(18000) - 100));
+        const live::FixVerdict held = take(heldNorthM, offEastM, read(20000) - 100);
+        EXPECT_FALSE(held.jump || held.repeat);
+        EXPECT_TRUE(held.reachHeld);
+        const live::FixVerdict next = take(heldNorthM + jumpNorthM * c.nextShare,
+                                           offEastM + jumpEastM * c.nextShare, read(20000));
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(next.reachHeldGoesOn, !c.dropped);
+    }
+}
+
 TEST(FixTiming, AHeldFixsPositionSentOnWithoutTimesConfirmsNothing) {
     // A fix a second without times, read on time with a depth line every 200 ms, the boat
     // slowing from 4 m/s east to a crawl; a fix lost at 3 s, and at 4 s a fix 16 m north-east

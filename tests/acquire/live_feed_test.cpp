@@ -2647,6 +2647,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // boat, its first fix back or aside of the track's even way (a fix lost
                       // in it); the glitch's fixes as many periods before the boat's own.
                       1806u, 2207u, 527u,
+                      // No times, a fix every 2 s in bursts: a glitch 19 m off moving with the
+                      // boat, its one fix held back to the boat's next, which lies back the way
+                      // the jump into the glitch came.
+                      12002u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
