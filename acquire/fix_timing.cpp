@@ -109,6 +109,22 @@ double FixTiming::MetresOffTheWay(const Seen& from, const Seen& at, const Seen& 
     return 2.0 * std::sqrt(std::max(half * (half - a) * (half - b) * (half - c), 0.0)) / c;
 }
 
+bool FixTiming::LoneHeldReachesAtSpeedBefore(const FixTiming& held, const Seen& at,
+                                             const Seen& to) {
+    // A lone held fix has no speed of its own: the velocity and step into it are the very step
+    // in doubt. Without times (its step timed by reads a link may have held back), the speeds
+    // known are the fix before's, kept and gathering since, from where the held fix lies.
+    if (at.utcMs >= 0 || to.utcMs >= 0 || !held.m_track.beforeReachHeld ||
+        at.tick != held.m_track.reachHeldAt.tick ||
+        at.utcMs != held.m_track.reachHeldAt.utcMs)
+        return true;
+    FixTiming before = *held.m_track.beforeReachHeld;
+    before.m_receiver = held.m_receiver;
+    before.m_reads = held.m_reads;
+    before.m_track.previous = at;
+    return before.ReachesAtKnownSpeed(to);
+}
+
 int64_t FixTiming::AgeMs(const Seen& a, const Seen& b) {
     if (a.utcMs < 0 || b.utcMs < 0) return FixTimingTickInterval(a.tick, b.tick);
     const int64_t stamps = FixTimingStampInterval(a.utcMs, b.utcMs);
@@ -2594,7 +2610,8 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         beforeThis.m_held.refusedCount == 0 &&
         (refused ? !trackReaches
                  : !verdict.longGap &&
-                       (heldSentOnAsStall || !beforeThis.ReachesAtKnownSpeed(cur)))) {
+                       (heldSentOnAsStall || !beforeThis.ReachesAtKnownSpeed(cur) ||
+                        !LoneHeldReachesAtSpeedBefore(beforeThis, prev, cur)))) {
         FixTiming before = *beforeThis.m_track.beforeReachHeld;
         before.m_receiver = m_receiver;
         // The held fixes came between its last fix and this one.

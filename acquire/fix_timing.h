@@ -379,6 +379,11 @@ private:
     bool ReachesAtKnownSpeed(const Seen& to) const;
     //! How far [m] `at` lies off the way from `from` to `to`.
     static double MetresOffTheWay(const Seen& from, const Seen& at, const Seen& to);
+    //! Whether the fix `to` lies within what the speeds known at the fix before a lone held
+    //! one (`at`, `reachHeld`) reach from `at`, kept. True where `at` is no lone held fix, or
+    //! either fix is stamped.
+    static bool LoneHeldReachesAtSpeedBefore(const FixTiming& held, const Seen& at,
+                                             const Seen& to);
     //! The speeds ReachFrom takes the least reach of.
     std::vector<SpeedBound> SpeedsKnownAt(const Seen& from, const Seen& to,
                                           bool anyReceiversPeriod) const;

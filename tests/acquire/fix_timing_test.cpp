@@ -3977,6 +3977,44 @@ TEST(FixTiming, ALoneHeldFixOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDept
     }
 }
 
+TEST(FixTiming, ALoneHeldFixIsTimedOnByTheSpeedsKnownBeforeIt) {
+    // No times, a fix a second, the boat at 4 m/s north; none from 10 s to 13 s. At 13 s a fix
+    // lies 8 m east, further than the speed known kept takes the boat (held, `reachHeld`); its
+    // step from the fix before is the very step in doubt, so the speed it gives tells nothing.
+    // At 14 s the next lies back on the boat's way: the held fix reaches it only at the speed
+    // its own step gives, not at the boat's known before it, so it was a glitch. Where the next
+    // goes on from the held one as the boat would from it, that known speed reaches it too.
+    struct Case {
+        const char* what;
+        double nextNorthM, nextEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"back on the boat's way", 4.0 * 14.0, 0.0, true},
+        {"going on from the held fix", 4.0 * 13.0 + 4.0, 8.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double northM, double eastM) {
+            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + ms),
+                               -1);
+        };
+        for (int ms = 0; ms <= 10000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 4.0 * ms / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict held = take(13000, 4.0 * 13.0, 8.0);
+        ASSERT_TRUE(held.reachHeld);
+        const live::FixVerdict next = take(14000, c.nextNorthM, c.nextEastM);
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(next.reachHeldGoesOn, !c.dropped);
+    }
+}
+
 TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLyingStill) {
     // Ten fixes a second stamped to the whole second (one lost in every other), the boat at
     // 4 m/s north. At 4 s the

@@ -2636,6 +2636,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix a second read in bursts: a glitch's fix 14 m off, fixed,
                       // and the boat's own fix after it, no way a boat carried on from it.
                       7660u,
+                      // No times, a fix every 500 ms after a silence: a glitch's lone fix 15 m
+                      // off, fixed, and the boat's own fix after it, which only the speed the
+                      // glitch's own step gives takes it to.
+                      6918u,
                       // No times, a fix every 2 s in bursts, the speed over ground in VTG: a
                       // glitch's fix 12 m off, fixed, and the boat's own fix after it, which the
                       // fix before the glitch reaches at that speed.
