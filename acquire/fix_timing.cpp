@@ -1733,6 +1733,17 @@ bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
     return false;
 }
 
+void FixTiming::HoldReach(const FixTiming& before, const Seen& cur, bool endsStall,
+                          FixVerdict& verdict) {
+    auto kept = std::make_shared<FixTiming>(before);
+    kept->m_track.beforeReachHeld.reset();
+    m_track.beforeReachHeld = std::move(kept);
+    m_track.reachHeldAt = cur;
+    m_track.reachHeldFixes = 1;
+    m_track.reachHeldEndsStall = endsStall;
+    verdict.reachHeld = true;
+}
+
 std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& cur,
                                                bool afterLoss) {
     const FixTiming atRest = *this;
@@ -1800,13 +1811,7 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     // boat that went on while the receiver stalled goes on from here.
     if (!verdict.reachHeld && !verdict.longGap && !verdict.startHeld && !verdict.startConfirmed &&
         !verdict.restartFrom && !verdict.glitchDropped) {
-        auto rest = std::make_shared<FixTiming>(atRest);
-        rest->m_track.beforeReachHeld.reset();
-        m_track.beforeReachHeld = std::move(rest);
-        m_track.reachHeldAt = cur;
-        m_track.reachHeldFixes = 1;
-        m_track.reachHeldEndsStall = true;
-        verdict.reachHeld = true;
+        HoldReach(atRest, cur, true, verdict);
     }
     return verdict;
 }
@@ -2753,13 +2758,7 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     }
     if (!verdict.reachHeld && !verdict.longGap && !beforeThis.m_track.startOpen &&
         !beforeThis.ReachesAtKnownSpeed(cur)) {
-        auto before = std::make_shared<FixTiming>(beforeThis);
-        before->m_track.beforeReachHeld.reset();
-        m_track.beforeReachHeld = std::move(before);
-        m_track.reachHeldAt = cur;
-        m_track.reachHeldFixes = 1;
-        m_track.reachHeldEndsStall = false;
-        verdict.reachHeld = true;
+        HoldReach(beforeThis, cur, false, verdict);
     }
     // A whole-second receiver sends the fixes a second holds a period apart at least (a second
     // over the most fixes a second held), and two fixes at most as far apart as LongestBetween:

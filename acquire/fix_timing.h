@@ -608,6 +608,9 @@ private:
     //! the fix before it, the stall's lines a receiver sending on. Nothing where the track
     //! before the stall does not reach `cur` either, or the stall outlasts the gap rule.
     std::optional<FixVerdict> EndStall(const CKvrData& fix, const Seen& cur, bool afterLoss);
+    //! Holds `cur` as a fix reached only as the boat gathers speed, `before` the timing to go
+    //! back to where a later fix shows it a glitch (a rest, where it ended one as a stall).
+    void HoldReach(const FixTiming& before, const Seen& cur, bool endsStall, FixVerdict& verdict);
     //! Take's rules for one fix, before a fix reached only as the boat gathers speed is held.
     FixVerdict TakeAfterSilence(const CKvrData& fix, int utcMs, bool afterLoss);
     //! Take's rules for one fix, before a start after a silence holds or confirms it.
