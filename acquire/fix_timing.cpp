@@ -286,29 +286,42 @@ int64_t FixTiming::LongestBetween(const Seen& from, const Seen& to) const {
     return std::max(byReads, byStamps);
 }
 
-double FixTiming::EvenStepsPeriodS(const std::vector<Seen>& latestFirst, const Seen& last) {
+double FixTiming::EvenStepsPeriodS(const std::vector<Seen>& latestFirst, const Seen& last,
+                                   double* latestPeriods) {
     // A receiver keeps its rate: steps as even as a boat keeping its speed makes (each near
-    // their mean, a fix lost inside showing as a double step) took a period each, no shorter
-    // than the least time the reads leave over them shared among them. The longest such least
-    // over two steps at least, below the slowest receiver's period; 0 where none.
+    // their mean, a fix lost inside showing as a double step, two periods) took a period each,
+    // no shorter than the least time the reads leave over them shared among their periods.
+    // The longest such least over two steps at least, below the slowest receiver's period; 0
+    // where none.
     auto step = [&](size_t k) {
         return FixTimingMetres(FixTimingPoint(latestFirst[k].lat, latestFirst[k].lon),
                                FixTimingPoint(latestFirst[k - 1].lat, latestFirst[k - 1].lon));
     };
     const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
-    double way = 0.0, period = 0.0;
+    double way = 0.0, period = 0.0, shortest = HUGE_VAL;
     for (size_t k = 1; k < latestFirst.size(); ++k) {
         const int64_t readMs = FixTimingTickInterval(latestFirst[k].tick, last.tick);
         if (readMs < 0 || readMs > static_cast<int64_t>(kMaxFixGapMs)) break;
         way += step(k);
-        const double meanStep = way / static_cast<double>(k);
+        // Each step took as many periods as the shortest goes into it, the shortest one.
+        const double least = std::min(shortest, step(k));
+        if (least <= 0.0) break;
+        auto periods = [&](size_t j) { return std::max(1.0, std::round(step(j) / least)); };
+        double count = 0.0;
+        for (size_t j = 1; j <= k; ++j) count += periods(j);
+        const double meanStep = way / count;
         bool even = true;
         for (size_t j = 1; j <= k && even; ++j)
-            even = std::fabs(step(j) - meanStep) <= kEvenStepShare * meanStep + kStepJitterMetres;
+            even = std::fabs(step(j) - periods(j) * meanStep) <=
+                   kEvenStepShare * periods(j) * meanStep + kStepJitterMetres;
         if (!even) break;
-        const double least = static_cast<double>(UnstampedLeastMs(latestFirst[k], last)) /
-                             1000.0 / static_cast<double>(k);
-        if (k >= 2 && least < slowest) period = std::max(period, least);
+        shortest = least;
+        const double leastPeriod =
+            static_cast<double>(UnstampedLeastMs(latestFirst[k], last)) / 1000.0 / count;
+        if (k >= 2 && leastPeriod < slowest && leastPeriod > period) {
+            period = leastPeriod;
+            if (latestPeriods) *latestPeriods = periods(1);
+        }
     }
     return period;
 }
@@ -348,12 +361,15 @@ double FixTiming::FastestOverReads(const std::vector<Seen>& latestFirst) {
     auto overPeriod = [](double metres, double seconds) {
         return metres / seconds + kGatherMps2 * seconds * kPairMiddleShare;
     };
-    const double period = EvenStepsPeriodS(latestFirst, last);
+    double latestPeriods = 1.0;
+    const double period = EvenStepsPeriodS(latestFirst, last, &latestPeriods);
     const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
     if (period > 0.0) {
+        // The latest step over as many periods as it took (a fix lost inside it).
         const double latestStep =
             FixTimingMetres(FixTimingPoint(latestFirst[1].lat, latestFirst[1].lon),
-                            FixTimingPoint(last.lat, last.lon));
+                            FixTimingPoint(last.lat, last.lon)) /
+            latestPeriods;
         fastest = std::min(fastest, std::max(overPeriod(latestStep, period),
                                              overPeriod(latestStep, slowest)));
     }
@@ -979,10 +995,12 @@ std::optional<std::pair<double, double>> FixTiming::EvenStepSpeedsAtTrack() cons
     if (latestFirst.size() < 3 || latestFirst[0].tick != last.tick ||
         latestFirst[0].lat != last.lat || latestFirst[0].lon != last.lon)
         return std::nullopt;
-    const double period = EvenStepsPeriodS(latestFirst, last);
+    double latestPeriods = 1.0;
+    const double period = EvenStepsPeriodS(latestFirst, last, &latestPeriods);
     if (period <= 0.0) return std::nullopt;
     const double latestStep = FixTimingMetres(FixTimingPoint(latestFirst[1].lat, latestFirst[1].lon),
-                                              FixTimingPoint(last.lat, last.lon));
+                                              FixTimingPoint(last.lat, last.lon)) /
+                              latestPeriods;
     const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
     return std::make_pair(latestStep / slowest, latestStep / period);
 }

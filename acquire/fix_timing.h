@@ -339,10 +339,12 @@ private:
     //! gathered over half of it. HUGE_VAL where nothing bounds it.
     static double FastestOverReads(const std::vector<Seen>& latestFirst);
     //! Without times, the receiver's period as the even steps ending at `last` leave it [s]: the
-    //! longest least time their reads leave a step, over two steps at least, below the slowest
-    //! receiver's period; 0 where no such steps are known. FastestOverReads and
+    //! longest least time their reads leave a period, over two steps at least (a fix lost inside
+    //! a step of as many periods), below the slowest receiver's period; 0 where no such steps
+    //! are known, else the periods of the latest step into `latestPeriods`. FastestOverReads and
     //! EvenStepSpeedsAtTrack both take it.
-    static double EvenStepsPeriodS(const std::vector<Seen>& latestFirst, const Seen& last);
+    static double EvenStepsPeriodS(const std::vector<Seen>& latestFirst, const Seen& last,
+                                   double* latestPeriods = nullptr);
     //! The longest time [ms] that may lie between two fixes: their reads' interval, or their
     //! stamps' and the part of a second a stamp leaves open, whichever is longer (the stamps
     //! alone where `to`, the line just read, came in a burst: the link held it back), that part

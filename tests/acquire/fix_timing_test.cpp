@@ -4447,3 +4447,43 @@ TEST(FixTiming, AClockStepHiddenInAGlitchsFixedPositionTimesNothingAcrossIt) {
         if (after->velocity) EXPECT_NEAR(after->velocity->north, 4.0, 0.4);
     }
 }
+
+TEST(FixTiming, WithoutTimesAFixLostAmongEvenStepsInBurstsLeavesTheirPeriodAndAStepFarPastThemIsHeld) {
+    // A receiver five fixes a second without times, a boat at 2.2 m/s north, every line handed
+    // over in bursts 1.4 s apart: the reads tell the period only over many steps. A fix lost
+    // inside shows as a double step, two periods (a receiver keeps its rate), and leaves the
+    // steps around it as even as before. Then a fix 15 m on along the way in the next burst: a
+    // glitch moving with the boat jumps so, and no boat keeping its speed goes that far in the
+    // longest time between, so it is held as reached only gathering (or refused), lost fixes
+    // or none.
+    struct Case {
+        const char* what;
+        std::vector<int> lost; //!< the receiver's fixes (200 ms apart) never sent
+    };
+    const Case cases[] = {
+        {"no fix lost", {}},
+        {"a fix lost in the last burst", {47}},
+        {"fixes lost in the last two bursts", {38, 45}},
+    };
+    constexpr double kMps = 2.2;
+    constexpr int kPeriodMs = 200, kBurstMs = 1400;
+    auto lat = [](double north) { return 57.0 + north / kMetresPerDegree; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int fix = 0;
+        for (int burst = 1; burst <= 7; ++burst) {
+            const auto tick = static_cast<int32_t>(5000 + burst * kBurstMs);
+            for (; fix * kPeriodMs < burst * kBurstMs; ++fix) {
+                if (std::find(c.lost.begin(), c.lost.end(), fix) != c.lost.end()) continue;
+                const live::FixVerdict v = timing.Take(
+                    TimedFix(lat(kMps * fix * kPeriodMs / 1000.0), 11.0, tick), -1);
+                ASSERT_FALSE(v.jump || v.repeat || v.reachHeld) << fix;
+            }
+        }
+        const double lastNorth = kMps * (fix - 1) * kPeriodMs / 1000.0;
+        const live::FixVerdict ahead = timing.Take(
+            TimedFix(lat(lastNorth + 15.0), 11.0, static_cast<int32_t>(5000 + 8 * kBurstMs)), -1);
+        EXPECT_TRUE(ahead.reachHeld || ahead.jump);
+    }
+}

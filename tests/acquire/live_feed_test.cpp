@@ -2651,6 +2651,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // boat, its first fix back or aside of the track's even way (a fix lost
                       // in it); the glitch's fixes as many periods before the boat's own.
                       1806u, 2207u, 527u,
+                      // No times, five fixes a second, every line in bursts: a glitch 14 m off
+                      // moving with the boat, its first fix far along the track's even way,
+                      // a fix lost among the steps before it.
+                      4662u,
                       // No times, a fix every 2 s in bursts: a glitch 19 m off moving with the
                       // boat, its one fix held back to the boat's next, which lies back the way
                       // the jump into the glitch came.
