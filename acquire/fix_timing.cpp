@@ -863,6 +863,28 @@ bool FixTiming::RunReaches(int k, const Seen& to, bool* onlyAtTopSpeed) const {
            (!step || metres <= SpeedBound{*step, 0, 0.0}.ReachMetres(seconds));
 }
 
+bool FixTiming::RunKeepsTo(int k, const Seen& to) const {
+    // A boat keeping its speed and way goes on from the run's latest fix no further than its
+    // speed takes it over the time between, and along the run's way, never back nor aside of
+    // it (CarriedReaches): a receiver back on the boat after a glitch moving with it lies off
+    // that way, its fix a jump back to the boat's.
+    const Seen& latest = m_held.refused[k].fix;
+    const std::optional<double> speed = HeldRunSpeed(k);
+    if (!speed) return true;
+    const double metres =
+        FixTimingMetres(FixTimingPoint(latest.lat, latest.lon), FixTimingPoint(to.lat, to.lon));
+    if (metres > *speed * static_cast<double>(RunStepMs(latest, to)) / 1000.0 + kScatterMetres +
+                     RoundingMetres(to))
+        return false;
+    // Its way from its first fix: the longer the way, the less the scatter turns it.
+    const Seen& run = m_held.refused[k].run;
+    if (run.tick == latest.tick && run.utcMs == latest.utcMs) return true;
+    const std::optional<Velocity> way = VelocityBetween(
+        FixTimingPoint(run.lat, run.lon), FixTimingPoint(latest.lat, latest.lon), 1000);
+    return !way || CarriedReaches(latest, to, *way, LeastStepMs(run, latest),
+                                  RunStepMs(run, latest), false);
+}
+
 int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spentByOwnSpeed,
                                 bool spentToo) const {
     // The latest fix of each run refused since the last new fix, the latest run first: a chance
@@ -1650,11 +1672,26 @@ CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& 
         if (!m_held.refused[k].repeat && same(m_held.refused[k].fix, from)) startK = k;
     const Seen run = startK >= 0 ? m_held.refused[startK].run : from;
     std::vector<Seen> later;
+    // The first of them back on the track's way (`backOnTrack`: the track before the run reached
+    // it keeping its speed and way, the run keeping its own did not), where `from` was not: the
+    // run and the track agree from there on and disagree before it (the run's first fixes a
+    // glitch moving with the boat, or the track one off the run's). The track starts there; what
+    // was read before it has no fix both place it by, and is counted.
+    int agreeAt = -1;
+    const bool fromReached = startK >= 0 && m_held.refused[startK].backOnTrack;
     for (int k = startK + 1; k < m_held.refusedCount; ++k)
         if (!m_held.refused[k].repeat && same(m_held.refused[k].run, run) &&
-            FixTimingTickInterval(from.tick, m_held.refused[k].fix.tick) >= 0)
+            FixTimingTickInterval(from.tick, m_held.refused[k].fix.tick) >= 0) {
+            if (startK >= 0 && !fromReached && agreeAt < 0 && m_held.refused[k].backOnTrack)
+                agreeAt = static_cast<int>(later.size());
             later.push_back(m_held.refused[k].fix);
-    const CKvrData start = RestartAt(from);
+        }
+    Seen startAt = from;
+    if (agreeAt >= 0) {
+        startAt = later[agreeAt];
+        later.erase(later.begin(), later.begin() + agreeAt + 1);
+    }
+    const CKvrData start = RestartAt(startAt);
     replayed.clear();
     for (const Seen& s : later) {
         CKvrData f = FixTimingPoint(s.lat, s.lon);
@@ -2708,7 +2745,13 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
             moved.replayed = std::move(replayed);
             return moved;
         }
+        // The run claimed it, and the boat keeping the track's speed and way reaches it where the
+        // run keeping its own does not: the receiver may be back on the boat here.
+        bool backOnTrack = false;
+        if (goesOnWithRun && trackReaches && beforeThis.ReachesAtKnownSpeed(cur))
+            backOnTrack = !RunKeepsTo(runK, cur);
         KeepRefused(cur, false, claimedByStartAndRun);
+        m_held.refused[m_held.refusedCount - 1].backOnTrack = backOnTrack;
         FixVerdict jump;
         jump.jump = true;
         return jump;

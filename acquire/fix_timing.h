@@ -501,6 +501,8 @@ private:
     //! leave between them, and no less than LeastPeriodMs for each of its steps; without times,
     //! UnstampedRunStepSpeed; none where nothing tells (then RunReaches holds it to the track's).
     std::optional<double> HeldRunSpeed(int k) const;
+    //! The held run `k` keeping its speed and its way goes on to `to`.
+    bool RunKeepsTo(int k, const Seen& to) const;
     //! Without times, from a receiver whose period a run of even reads showed: the step to
     //! refused fix `k` from the fix of its run refused before it over that period, and what a
     //! boat gathers over half of it (a receiver keeps its rate); without a period learnt
@@ -751,6 +753,10 @@ private:
         //! start reached a fix of the run too (one fix and a run claimed it, either may be a
         //! glitch), so the run starts the track only once it outlasts a glitch.
         bool offStart = false;
+        //! And it went on with its run though the track reached it keeping its speed and way,
+        //! and the run keeping its own did not (RunKeepsTo): the receiver may be back on the
+        //! boat there after a glitch moving with it.
+        bool backOnTrack = false;
     };
 
     //! What waits for the lines after it to tell what it was: a rest's count, and the fixes

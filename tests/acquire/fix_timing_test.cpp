@@ -4487,3 +4487,75 @@ TEST(FixTiming, WithoutTimesAFixLostAmongEvenStepsInBurstsLeavesTheirPeriodAndAS
         EXPECT_TRUE(ahead.reachHeld || ahead.jump);
     }
 }
+
+TEST(FixTiming, ARunGoingOnFromAGlitchMovingWithTheBoatStartsTheTrackWhereItComesBackToTheBoat) {
+    // A whole-second receiver sending two fixes a second, the boat at 5 m/s; the link hands its
+    // lines over in bursts of up to 1.6 s. At 12 s the receiver is off 10 m for two seconds,
+    // moving with the boat, then back on it: the stamps and reads leave the glitch's fixes
+    // inside what the boat reaches, and the fixes back on the boat inside what the glitch's run
+    // reaches, so they go on with the run, which outlasts a glitch and starts the track anew.
+    // Where the run jumped back onto the boat's way (the track before it reaches that fix
+    // keeping its speed and way, the run keeping its own does not), the two agree from there
+    // on: the track starts there, and no fix of the glitch is replayed as the boat's (what was
+    // read before that fix is counted). (The receiver was off 85 m at 4 s too.)
+    struct Line {
+        uint32_t read;
+        int stamp;
+        double lat, lon;
+        bool afterLoss;
+        bool glitch;
+    };
+    const Line lines[] = {
+        {0, 0, 57.008999283, 11.016523383, false, false},
+        {3, 0, 57.008978417, 11.016507917, false, false},
+        {7, 1000, 57.008957567, 11.016492433, false, false},
+        {506, 1000, 57.008936700, 11.016476967, false, false},
+        {1543, 2000, 57.008915833, 11.016461483, false, false},
+        {1546, 2000, 57.008894983, 11.016446017, false, false},
+        {1550, 3000, 57.008874117, 11.016430533, false, false},
+        {2466, 3000, 57.008853267, 11.016415067, false, false},
+        {3433, 4000, 57.008084183, 11.016691600, false, true},
+        {3436, 4000, 57.008063317, 11.016676117, false, true},
+        {3952, 5000, 57.008042450, 11.016660650, false, true},
+        {5447, 5000, 57.008021600, 11.016645183, false, true},
+        {5451, 6000, 57.008748967, 11.016337683, false, false},
+        {5454, 6000, 57.008728100, 11.016322217, false, false},
+        {6120, 7000, 57.008686383, 11.016291267, true, false},
+        {6764, 8000, 57.008665517, 11.016275800, false, false},
+        {7720, 9000, 57.008623800, 11.016244850, true, false},
+        {8550, 9000, 57.008602933, 11.016229367, false, false},
+        {8554, 10000, 57.008582083, 11.016213900, false, false},
+        {9055, 10000, 57.008561217, 11.016198417, false, false},
+        {9758, 11000, 57.008540367, 11.016182950, false, false},
+        {10643, 11000, 57.008519500, 11.016167467, false, false},
+        {10647, 12000, 57.008429700, 11.016045783, false, true},
+        {12160, 12000, 57.008408850, 11.016030317, false, true},
+        {12164, 13000, 57.008387983, 11.016014833, false, true},
+        {12167, 13000, 57.008367117, 11.015999367, false, true},
+        {13805, 14000, 57.008394333, 11.016074633, false, false},
+        {13809, 15000, 57.008373483, 11.016059150, false, false},
+        {14250, 15000, 57.008352617, 11.016043683, false, false},
+        {15611, 16000, 57.008331767, 11.016028200, false, false},
+        {15614, 16000, 57.008310900, 11.016012733, false, false},
+        {15618, 17000, 57.008290033, 11.015997250, false, false},
+        {16079, 17000, 57.008269183, 11.015981783, false, false},
+    };
+    live::FixTiming timing;
+    auto isGlitch = [&](double lat, double lon) {
+        for (const Line& l : lines)
+            if (l.lat == lat && l.lon == lon) return l.glitch;
+        return false;
+    };
+    bool restarted = false;
+    for (const Line& l : lines) {
+        const live::FixVerdict v =
+            timing.Take(TimedFix(l.lat, l.lon, static_cast<int32_t>(5000 + l.read)),
+                        kNoon + l.stamp, l.afterLoss);
+        if (!v.restartFrom) continue;
+        restarted = true;
+        EXPECT_FALSE(isGlitch(v.restartFrom->lat, v.restartFrom->lon)) << l.stamp;
+        for (const live::ReplayedFix& r : v.replayed)
+            EXPECT_FALSE(isGlitch(r.fix.lat, r.fix.lon)) << l.stamp;
+    }
+    EXPECT_TRUE(restarted);
+}

@@ -2502,6 +2502,31 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         }
         return false;
     };
+    // A glitch moving with the boat, on whole-second stamps, no further off than the boat goes
+    // in the two seconds two fixes of following seconds may lie apart (at its speed, gathering
+    // as a boat can, and the receiver's scatter): the glitch's fixes go on as the boat would
+    // from the last fix before it, and the fixes back on the boat go on from the glitch's as
+    // they would from the boat's. Two deliveries send the same lines (the boat leaving its way
+    // and coming back, or the receiver leaving it): from the last fix before the glitch to the
+    // first after it they disagree where each depth lies, and the depths read between may be
+    // counted (live::FixTiming::RestartAlongRun).
+    auto inUntoldGlitch = [&](const Depth& d) {
+        if (g.stamps != GeneratedLink::Whole || d.before < 0 || d.after < 0) return false;
+        const int from = fixes[static_cast<size_t>(d.before)].at;
+        const int to = fixes[static_cast<size_t>(d.after)].at;
+        for (const GeneratedLink::Glitch& glitch : g.glitches) {
+            if (!glitch.moving || to <= glitch.fromMs || from >= glitch.toMs) continue;
+            double fastest = 0.0;
+            for (int t = glitch.fromMs; t <= glitch.toMs; t += BoatWay::kWayStepMs)
+                fastest = std::max(fastest, BoatWay::At(m_way.over, t));
+            const double openS = 2.0;
+            const double reach = fastest * openS +
+                                 0.5 * live::FixTiming::kGatherMps2 * openS * openS +
+                                 live::FixTiming::kScatterMetres;
+            if (std::hypot(glitch.north, glitch.east) <= reach) return true;
+        }
+        return false;
+    };
     // The link running at the end, a fix reached only as a boat gathers speed younger than a
     // glitch: the depths it and the fixes since placed wait for a later fix to tell whether they
     // were a glitch (live::FixVerdict::reachHeld), neither stored nor counted yet.
@@ -2533,7 +2558,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         const int to = d.after >= 0 ? fixes[static_cast<size_t>(d.after)].at : d.at;
         if (from < fixes.front().at + 2000) continue; // a link's first seconds
         if (openStart >= 0 && d.before >= openStart) continue;
-        if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d))) continue;
+        if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d) || inUntoldGlitch(d)))
+            continue;
         if (count == 0 && startHeldWaiting.count(static_cast<long>(i))) continue;
         if (count == 0 && d.after >= 0 && fixes[static_cast<size_t>(d.after)].read &&
             fixes[static_cast<size_t>(d.after)].readAt >= heldFromRead)
@@ -2992,7 +3018,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix every 200 ms in bursts: the boat at rest after a short
                       // silence, its position sent on; a glitch 39 m off, fixed, ends the rest
                       // as a stall would, and the rest's position comes back after it.
-                      6421u),
+                      6421u,
+                      // Whole seconds, lines in bursts: a glitch 10-13 m off moving with the
+                      // boat, the fixes back on the boat claimed by its run, which outlasts a
+                      // glitch: the track starts where the run comes back onto its way.
+                      6733u, 18055u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3124,6 +3154,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
         case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
+        case 6733u: return std::string("WholeSecondsBurstsAMovingGlitchItsRunBackOnTheBoatsWay");
+        case 18055u: return std::string("FiveHertzWholeSecondsBurstsAMovingGlitchItsRunBackOnTheBoatsWay");
         default: break;
         }
         switch (param & ~kNarrowLink) {
