@@ -2988,7 +2988,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix every 200 ms in bursts: the boat at rest after a short
                       // silence, its position sent on; a glitch 39 m off, fixed, ends the rest
                       // as a stall would, and the rest's position comes back after it.
-                      6421u),
+                      6421u,
+                      // Fine stamps, a fix a second: the boat slows to rest in a stall, the
+                      // fixes after it refused, their position sent on three times; the pair
+                      // from there to the boat's first fix moving off again is no speed.
+                      19866u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3120,6 +3124,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
         case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
+        case 19866u: return std::string("FineStampsARunsPositionSentOnBeforeTheBoatMovesOff");
         default: break;
         }
         switch (param & ~kNarrowLink) {
