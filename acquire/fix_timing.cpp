@@ -924,6 +924,19 @@ bool FixTiming::StartsPositionSentOn(const Seen& cur) const {
            m_held.refusedCount <= m_held.refusedSpent;
 }
 
+bool FixTiming::PreviousSentOn() const {
+    const Seen& alive = m_track.alive;
+    const Seen& prev = m_track.previous;
+    if (!m_track.havePrevious || !m_track.aliveSincePrevious || alive.lat != prev.lat ||
+        alive.lon != prev.lon)
+        return false;
+    // Sent after the fix: a later time, or without times a read later than the link may have
+    // held it back.
+    return alive.utcMs >= 0 && prev.utcMs >= 0
+               ? FixTimingStampInterval(prev.utcMs, alive.utcMs) > 0
+               : LeastBetween(prev, alive) > 0;
+}
+
 bool FixTiming::UnderWayAtLastFix() const {
     return m_track.haveVelocity && VelocityGivenAt(m_track.previous) && !m_track.velocityRounded &&
            !m_track.velocityOnlyMean &&
@@ -2908,6 +2921,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         verdict.velocityOnlyMean = m_track.velocityOnlyMean =
             prevAtRest || (beforeThis.m_track.startOpen && beforeThis.m_track.startResumed) ||
             verdict.stallEnded;
+        // From a fix whose own position the receiver sent again later: the boat lay there up to
+        // that line, or a stall or a repeater sent it while the boat went on. Nothing tells the
+        // two apart: the mean is no speed of the depths read in the pair, though its velocity
+        // still moves them.
+        verdict.velocityFromSentOn = beforeThis.PreviousSentOn();
     } else {
         // Only up to the hold after the fix that gave it, to this fix's end of the pair (its
         // depths lie up to here): a boat that lay still for seconds under repeats of its

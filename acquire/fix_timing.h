@@ -36,6 +36,11 @@ struct FixVerdict {
     //! the receiver was recent (where one was, it is `velocity`, along its course): no speed of
     //! the depths read in it, nor of the read-outs.
     bool velocityRounded = false;
+    //! With `velocity`: the pair began at a fix whose own position the receiver sent again
+    //! later (`FixTiming::PreviousSentOn`): the boat lay there up to that line, or a stall or a
+    //! repeater sent it while the boat went on. No speed of the depths read in it; its velocity
+    //! still moves them.
+    bool velocityFromSentOn = false;
     //! A move no boat makes from the previous fix: a position jump, no fix. The previous fix
     //! stays the last one.
     bool jump = false;
@@ -457,6 +462,9 @@ private:
     //! receiver there (FixTiming::Track::alive, no stall's line, no refused position), and no run
     //! refused since is held that may yet start the track elsewhere.
     bool StartsPositionSentOn(const Seen& cur) const;
+    //! The last new fix's own position was sent again after it (FixTiming::Track::alive): the
+    //! boat lay there up to that line, or a stall or repeater sent it while the boat went on.
+    bool PreviousSentOn() const;
     //! The last new fix's own pair gave the boat a speed there above what a boat at anchor
     //! drifts (kAnchorDriftMps): the boat was under way, and is no longer where that fix was.
     bool UnderWayAtLastFix() const;

@@ -396,7 +396,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                 // rounding step of the positions makes.
                 live::PlacementInput in = LivePlacementFor(
                     *this, m_samplesAfter, r.verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
-                in.velocityNoSpeed = r.verdict.velocityRounded;
+                in.velocityNoSpeed = r.verdict.velocityRounded || r.verdict.velocityFromSentOn;
                 in.next = fix;
                 in.intervalMs = r.verdict.intervalMs;
                 in.behind = m_fixTrack.Behind(m_samplesAfter, &fix);
@@ -618,7 +618,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
             live::PlacementInput in = LivePlacementFor(
                 *this, m_samplesAfter,
                 verdict.velocityOnlyMean ? std::nullopt : v, hdop10);
-            in.velocityNoSpeed = verdict.velocityRounded;
+            in.velocityNoSpeed = verdict.velocityRounded || verdict.velocityFromSentOn;
             in.next = fix;
             in.intervalMs = verdict.intervalMs;
             in.untimedPairMs = m_fixTrack.UntimedStepMs(fix, utcMs, readsSteady);

@@ -1161,6 +1161,37 @@ TEST(FixTiming, APairAcrossAStallGivesOnlyAMeanNoSpeedOfItsDepths) {
     }
 }
 
+TEST(FixTiming, APairWhoseFirstPositionWasSentOnGivesNoSpeedOfItsDepths) {
+    // One fix every 2 s stamped to the hundredth, the boat going north at 2 m/s up to the fix at
+    // 4 s and lying still there; it moves off at 7 s and lies 1 m on by 8 s. The receiver sends
+    // the position of 4 s once more at 6 s: the boat lay there then, as far as the receiver
+    // tells (a stall or a repeater sends the same line while it goes on). The pair from 4 s to
+    // 8 s gives the read-outs a mean of 0.25 m/s, the speed of none of its depths: when the boat
+    // moved off nobody knows. With the fix of 6 s lost, nothing said the boat lay there: the pair
+    // is timed as any.
+    auto north = [](int ms) {
+        return ms <= 4000 ? 2.0 * ms / 1000.0 : 8.0 + (ms >= 8000 ? 1.0 : 0.0);
+    };
+    for (const bool sentOn : {true, false}) {
+        SCOPED_TRACE(sentOn ? "the position of 4 s sent on at 6 s" : "the fix of 6 s lost");
+        live::FixTiming timing;
+        auto take = [&](int ms, double metres) {
+            return timing.Take(TimedFix(57.0 + metres / kMetresPerDegree, 11.0, 5000 + ms),
+                               kNoon + ms);
+        };
+        for (int ms = 0; ms <= 4000; ms += 2000) take(ms, north(ms));
+        if (sentOn) {
+            const live::FixVerdict again = take(6000, north(4000));
+            ASSERT_TRUE(again.repeat);
+        }
+        const live::FixVerdict moved = take(8000, north(8000));
+        ASSERT_FALSE(moved.jump || moved.repeat || moved.longGap);
+        ASSERT_TRUE(moved.velocity.has_value()); // the read-outs' mean
+        EXPECT_NEAR(moved.velocity->north, 0.25, 0.05);
+        EXPECT_EQ(moved.velocityFromSentOn, sentOn);
+    }
+}
+
 TEST(FixTiming, AMoveFromARestTheBoatCameToReachedOnlyByGatheringIsAJumpNoStallEnd) {
     // Fixes stamped to the hundredth, the boat going north. Then the receiver sends one position
     // from 4 s on. A stall is the receiver's position sent on while the boat goes on: where the

@@ -3022,7 +3022,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds, lines in bursts: a glitch 10-13 m off moving with the
                       // boat, the fixes back on the boat claimed by its run, which outlasts a
                       // glitch: the track starts where the run comes back onto its way.
-                      6733u, 18055u),
+                      6733u, 18055u,
+                      // Fine stamps, a fix a second: the boat slows to rest in a stall, the
+                      // fixes after it refused, their position sent on three times; the pair
+                      // from there to the boat's first fix moving off again is no speed.
+                      19866u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3156,6 +3160,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
         case 6733u: return std::string("WholeSecondsBurstsAMovingGlitchItsRunBackOnTheBoatsWay");
         case 18055u: return std::string("FiveHertzWholeSecondsBurstsAMovingGlitchItsRunBackOnTheBoatsWay");
+        case 19866u: return std::string("FineStampsARunsPositionSentOnBeforeTheBoatMovesOff");
         default: break;
         }
         switch (param & ~kNarrowLink) {
