@@ -1829,8 +1829,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // sends the same lines) is held for the next to tell: a start, a restart and a rest's end
     // each have a rule of their own for the depths before them.
     if (verdict.reachHeld &&
-        (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startHeld ||
-         verdict.startConfirmed || verdict.restEnded))
+        (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startConfirmed ||
+         verdict.restEnded))
         verdict.reachHeld = verdict.reachHeldGoesOn = false;
     // A rest at a fix reached only as the boat gathers speed confirms nothing: a glitch's fixed
     // position is sent on as a rest's is, and the rest's end tells (EndStall).
