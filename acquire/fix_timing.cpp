@@ -1897,8 +1897,8 @@ FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
     // sends the same lines) is held for the next to tell: a start, a restart and a rest's end
     // each have a rule of their own for the depths before them.
     if (verdict.reachHeld &&
-        (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startHeld ||
-         verdict.startConfirmed || verdict.restEnded))
+        (verdict.first || verdict.longGap || verdict.restartFrom || verdict.startConfirmed ||
+         verdict.restEnded))
         verdict.reachHeld = verdict.reachHeldGoesOn = false;
     // A rest at a fix reached only as the boat gathers speed confirms nothing: a glitch's fixed
     // position is sent on as a rest's is, and the rest's end tells (EndStall).
@@ -1986,10 +1986,13 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
         m_track.silenceStart = cur;
     } else if (m_track.silenceStartHeld) {
         // Not confirmed by one reached only as the boat gathers speed, a glitch begun since as
-        // likely: held as such, the start with it, until the next fix tells which it was.
+        // likely: held as such, the start with it, until the next fix tells which it was. So
+        // too younger than a glitch, as at the link's first fix: its depths wait as a held
+        // reach's, and the start stays held.
         const bool outlasted = startLasted() >= kGlitchMs;
-        verdict.startWaitsWithReach = outlasted && verdict.reachHeld && !verdict.restEnded;
-        if (!verdict.startWaitsWithReach) {
+        const bool heldAsReach = verdict.reachHeld && !verdict.restEnded;
+        verdict.startWaitsWithReach = outlasted && heldAsReach;
+        if (!heldAsReach) {
             verdict.startConfirmed = outlasted;
             verdict.startHeld = !outlasted;
             m_track.silenceStartHeld = !outlasted;
@@ -2698,7 +2701,21 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
         // Where the fix before knows no speed, its reach rests on the top speed alone and
         // tells no more than the held fix's.
-        const bool speedKnown = !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty();
+        // So too where held fixes that go on from one another refuse this one (a jump from
+        // them) and its only step is the one off a start still held, the very step in doubt (a
+        // glitch at the fix after a start is reached so), but for the receiver's own speed over
+        // ground: nothing tells which was the glitch, and this one is held as a jump.
+        auto sameSeen = [](const Seen& a, const Seen& b) {
+            return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
+        };
+        const Track& bt = before.m_track;
+        const bool stepOffHeldStart =
+            (bt.silenceStartHeld && sameSeen(bt.movedFrom, bt.silenceStart)) ||
+            (bt.trackStartHeld && sameSeen(bt.movedFrom, bt.trackStart));
+        const bool heldGoOn = beforeThis.m_track.reachHeldFixes > 1;
+        const bool speedKnown =
+            !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty() &&
+            !(refused && heldGoOn && stepOffHeldStart && !before.GroundSpeedAt(cur).has_value());
         const bool beforeReachesKept = before.ReachesAtKnownSpeed(cur);
         FixVerdict taken = before.Take(fix, utcMs, afterLoss);
         before.m_reads.droppedSincePrevious = 0;

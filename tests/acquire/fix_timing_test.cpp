@@ -3542,6 +3542,42 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedThatWouldConfirmAStartAfterA
     EXPECT_FALSE(timing.StartHeld());
 }
 
+TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileAStartAfterASilenceIsHeldIsHeldAsSuch) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north; the receiver silent from
+    // 3 s to 11 s, the fix at 11 s starting the track anew, held, the fix at 12 s going on with
+    // it. The fix at 13 s is lost, and the one at 14 s lies east of the boat's way: within what
+    // a boat gathering speed reaches since the fix at 12 s, past what it reaches at its speed.
+    // A glitch begun after the start is as likely as one begun in the silence, whether or not
+    // the start has outlasted one: that fix is held as one reached only gathering (its depths
+    // wait as a held reach's), as after the link's first fix; its position sent on as a rest's
+    // confirms nothing, and the boat's own position after it drops it as a glitch.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    live::FixTiming timing;
+    auto take = [&](int ms, double eastM) {
+        return timing.Take(TimedFix(lat(ms), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                           kNoon + ms + 200);
+    };
+    for (int ms = 0; ms <= 3000; ms += 1000) EXPECT_FALSE(take(ms, 0.0).repeat) << ms;
+    EXPECT_TRUE(take(11000, 0.0).longGap);
+    EXPECT_TRUE(take(12000, 0.0).startHeld);
+    const live::FixVerdict glitch = take(14000, 15.0);
+    EXPECT_FALSE(glitch.jump || glitch.repeat || glitch.startConfirmed);
+    EXPECT_TRUE(glitch.reachHeld);
+    EXPECT_FALSE(glitch.startHeld); // its depths wait as a held reach's
+    EXPECT_TRUE(timing.StartHeld());
+    // The glitch's fixed position sent on, as a rest's would be.
+    for (int ms = 15000; ms <= 16000; ms += 1000) {
+        const live::FixVerdict again = timing.Take(
+            TimedFix(lat(14000), 11.0 + 15.0 * lonPerMetre, 5000 + ms + 40), kNoon + ms + 200);
+        EXPECT_FALSE(again.jump || again.reachConfirmed) << ms;
+    }
+    const live::FixVerdict back = take(17000, 0.0);
+    ASSERT_TRUE(back.glitchDropped);
+    EXPECT_NEAR(back.glitchDropped->lon, 11.0 + 15.0 * lonPerMetre, 1e-9);
+    EXPECT_FALSE(back.jump || back.repeat || back.reachHeld);
+}
+
 TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOutlastsOne) {
     // The boat at 3 m/s north, a fix every second stamped to the tenth. The link's first line
     // is a position 2 km off, and the boat's fixes after it a run off that start: nothing

@@ -2685,6 +2685,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // boat, its one fix held back to the boat's next, which lies back the way
                       // the jump into the glitch came.
                       12002u,
+                      // No times, a fix a second read in bursts: a glitch 28 m off, fixed, two
+                      // fixes after a start after a silence, its position sent on as a rest's,
+                      // then the boat's own fix.
+                      275u,
+                      // No times, a fix every 500 ms in bursts: a glitch at the fix after a
+                      // start after a silence, the boat's own fixes held after it, then a
+                      // second glitch: the first's fix, its only speed its step off the start,
+                      // shows them none.
+                      2185u,
+                      // Sub-second stamps, a fix every 2 s: a glitch 10 m off moving with the
+                      // boat from the second fix after the link's first, held; the boat's own
+                      // fix after it, which the fix before it shows the held fixes a glitch by.
+                      12024u,
                       // No times, a fix every 2 s, every line in bursts: the boat stops at a
                       // start after a silence, its position sent on (a repeater's line broke
                       // the beat a rest is told by) past a glitch's length.
