@@ -866,7 +866,9 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spen
         if (later) continue;
         // A time going back is a clock stepped back: it times nothing across the step, the
         // reads do (the run moves on as a boat does all the same, RunReaches).
-        const Seen& latest = m_held.refused[k].fix;
+        // A run whose position the receiver sent on lay there up to its latest line: the gap
+        // rule runs from that line, as for the track (ConfirmRefused).
+        const Seen& latest = m_held.refused[k].last;
         int64_t since = AgeMs(latest, cur);
         if (since < 0 && latest.utcMs >= 0 && cur.utcMs >= 0)
             since = FixTimingTickInterval(latest.tick, cur.tick);
@@ -2251,8 +2253,17 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
             return jump;
         }
         if (pastGapRule && sinceRun > 0) {
+            const Seen runLine = m_held.refused[runK].last;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
+            // Its position sent on since its latest fix kept the receiver there, as a position
+            // sent on keeps the track's fix alive: no silence up to that line.
+            if (runLine.lat == m_track.previous.lat && runLine.lon == m_track.previous.lon &&
+                AgeMs(m_track.previous, runLine) > 0) {
+                m_track.alive = runLine;
+                m_track.alive.heldUpToMs = -1; // a position sent on: the boat's before its read
+                m_track.aliveSincePrevious = true;
+            }
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (!moved.jump && !moved.repeat) {
                 start.quality = fix.quality;

@@ -2988,7 +2988,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix every 200 ms in bursts: the boat at rest after a short
                       // silence, its position sent on; a glitch 39 m off, fixed, ends the rest
                       // as a stall would, and the rest's position comes back after it.
-                      6421u),
+                      6421u,
+                      // Whole seconds five a second, or no times: a stall taken for a rest while
+                      // the boat goes on and comes to rest; the boat's position after it,
+                      // refused and sent on past the gap rule from its first fix, lies still
+                      // until the boat moves off from it: the run starts the track there.
+                      19282u, 19497u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3120,6 +3125,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
         case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
+        case 19282u: return std::string("WholeSecondsARunLyingStillAfterAStallSentOnPastTheGapRule");
+        case 19497u: return std::string("NoTimesARunLyingStillAfterAStallInASilenceSentOnPastTheGapRule");
         default: break;
         }
         switch (param & ~kNarrowLink) {
