@@ -866,9 +866,15 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spen
         if (later) continue;
         // A time going back is a clock stepped back: it times nothing across the step, the
         // reads do (the run moves on as a boat does all the same, RunReaches).
-        // A run whose position the receiver sent on lay there up to its latest line: the gap
-        // rule runs from that line, as for the track (ConfirmRefused).
-        const Seen& latest = m_held.refused[k].last;
+        // A run whose position the receiver sent on up to the line before this fix (no longer
+        // before it than the slowest receiver's period) lay there up to that line: the gap rule
+        // runs from it, as for the track (ConfirmRefused). Across a pause after it, nothing
+        // says where the boat went since: from the run's latest fix.
+        const Seen& line = m_held.refused[k].last;
+        const int64_t sinceLine = AgeMs(line, cur);
+        const Seen& latest = sinceLine >= 0 && sinceLine <= kLongestFixStepMs
+                                 ? line
+                                 : m_held.refused[k].fix;
         int64_t since = AgeMs(latest, cur);
         if (since < 0 && latest.utcMs >= 0 && cur.utcMs >= 0)
             since = FixTimingTickInterval(latest.tick, cur.tick);
