@@ -904,7 +904,15 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spen
         if (later) continue;
         // A time going back is a clock stepped back: it times nothing across the step, the
         // reads do (the run moves on as a boat does all the same, RunReaches).
-        const Seen& latest = m_held.refused[k].fix;
+        // A run whose position the receiver sent on up to the line before this fix (no longer
+        // before it than the slowest receiver's period) lay there up to that line: the gap rule
+        // runs from it, as for the track (ConfirmRefused). Across a pause after it, nothing
+        // says where the boat went since: from the run's latest fix.
+        const Seen& line = m_held.refused[k].last;
+        const int64_t sinceLine = AgeMs(line, cur);
+        const Seen& latest = sinceLine >= 0 && sinceLine <= kLongestFixStepMs
+                                 ? line
+                                 : m_held.refused[k].fix;
         int64_t since = AgeMs(latest, cur);
         if (since < 0 && latest.utcMs >= 0 && cur.utcMs >= 0)
             since = FixTimingTickInterval(latest.tick, cur.tick);
@@ -2322,8 +2330,17 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
             return jump;
         }
         if (pastGapRule && sinceRun > 0) {
+            const Seen runLine = m_held.refused[runK].last;
             std::vector<ReplayedFix> replayed;
             CKvrData start = RestartAlongRun(runFrom, replayed);
+            // Its position sent on since its latest fix kept the receiver there, as a position
+            // sent on keeps the track's fix alive: no silence up to that line.
+            if (runLine.lat == m_track.previous.lat && runLine.lon == m_track.previous.lon &&
+                AgeMs(m_track.previous, runLine) > 0) {
+                m_track.alive = runLine;
+                m_track.alive.heldUpToMs = -1; // a position sent on: the boat's before its read
+                m_track.aliveSincePrevious = true;
+            }
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (!moved.jump && !moved.repeat) {
                 start.quality = fix.quality;

@@ -4626,3 +4626,40 @@ TEST(FixTiming, ARunGoingOnFromAGlitchMovingWithTheBoatStartsTheTrackWhereItCome
     }
     EXPECT_TRUE(restarted);
 }
+
+TEST(FixTiming, ARunWhosePositionIsSentOnIsJoinedWithinTheGapRuleOfItsLatestLine) {
+    // Whole-second stamps, five fixes a second, the boat north at 4.4 m/s. From 4 s the
+    // receiver sends the position of 3.8 s on (a stall, taken for a rest) while the boat goes
+    // on and comes to rest 11 m on (slowing at 1.7 m/s² from 5 s); from 11 s it sends the boat's
+    // position there, refused (no boat leaves a rest so) and held as a run lying still, its
+    // lines sent on under each later second: by the least time its stamps leave (a second
+    // less) it has lasted no glitch when the boat moves off again at 16.9 s. The fix of 17 s,
+    // 6 s after the run's first but a period after its latest line, goes on with the run: the
+    // receiver was not silent, and the track starts at the run's first fix (the boat lay there),
+    // not at the stall's position.
+    auto north = [](int ms) {
+        const double s = ms / 1000.0;
+        const double slowing = std::clamp(s - 5.0, 0.0, 4.4 / 1.7);
+        const double off = std::max(s - 16.9, 0.0);
+        return 4.4 * std::min(s, 5.0) + 4.4 * slowing - 0.5 * 1.7 * slowing * slowing +
+               0.5 * 1.7 * off * off;
+    };
+    auto lat = [&](int ms) { return 57.0 + north(ms) / kMetresPerDegree; };
+    live::FixTiming timing;
+    auto take = [&](int positionMs, int ms) {
+        return timing.Take(TimedFix(lat(positionMs), 11.0, 5000 + ms), kNoon + ms / 1000 * 1000);
+    };
+    for (int ms = 0; ms < 4000; ms += 200) EXPECT_FALSE(take(ms, ms).jump) << ms;
+    for (int ms = 4000; ms < 11000; ms += 200) EXPECT_FALSE(take(3800, ms).jump) << ms;
+    EXPECT_TRUE(take(11000, 11000).jump);
+    for (int ms = 11200; ms < 17000; ms += 200) {
+        const live::FixVerdict v = take(11000, ms);
+        EXPECT_TRUE(v.repeat) << ms;
+        EXPECT_FALSE(v.restartFrom.has_value()) << ms;
+    }
+    const live::FixVerdict v = take(17000, 17000);
+    EXPECT_FALSE(v.jump); EXPECT_FALSE(v.repeat); EXPECT_FALSE(v.longGap); EXPECT_FALSE(v.first); EXPECT_FALSE(v.restEnded); EXPECT_FALSE(v.stallEnded);
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_NEAR(v.restartFrom->lat, lat(11000), 1e-9);
+    EXPECT_EQ(v.restartFrom->attr, 5000 + 11000);
+}

@@ -3039,7 +3039,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // Fine stamps, a fix a second: the boat slows to rest in a stall, the
                       // fixes after it refused, their position sent on three times; the pair
                       // from there to the boat's first fix moving off again is no speed.
-                      19866u),
+                      19866u,
+                      // Whole seconds five a second, or no times: a stall taken for a rest while
+                      // the boat goes on and comes to rest; the boat's position after it,
+                      // refused and sent on past the gap rule from its first fix, lies still
+                      // until the boat moves off from it: the run starts the track there.
+                      19282u, 19497u,
+                      // No times, a fix a second: a fixed glitch 50 m off sent on for 3 s, then a
+                      // 3 s silence; the boat's fix after it, which a boat leaving the glitch's
+                      // position would reach too, goes on with no run of the glitch's: nothing
+                      // says where the boat went since its latest line.
+                      18251u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3174,6 +3184,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 6733u: return std::string("WholeSecondsBurstsAMovingGlitchItsRunBackOnTheBoatsWay");
         case 18055u: return std::string("FiveHertzWholeSecondsBurstsAMovingGlitchItsRunBackOnTheBoatsWay");
         case 19866u: return std::string("FineStampsARunsPositionSentOnBeforeTheBoatMovesOff");
+        case 19282u: return std::string("WholeSecondsARunLyingStillAfterAStallSentOnPastTheGapRule");
+        case 19497u: return std::string("NoTimesARunLyingStillAfterAStallInASilenceSentOnPastTheGapRule");
+        case 18251u: return std::string("NoTimesAFixedGlitchSentOnThenASilenceTheBoatNearItAfter");
         default: break;
         }
         switch (param & ~kNarrowLink) {
