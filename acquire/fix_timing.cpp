@@ -952,6 +952,26 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     return true;
 }
 
+bool FixTiming::RunCarriesTo(int k, const Seen& to) const {
+    // A run that is the boat goes on along its last step, keeping its way, as the track does
+    // along its own (CarriesTo).
+    const Refused& latest = m_held.refused[k];
+    if (latest.repeat || latest.lines >= kSentOnLines) return true;
+    const Refused* before = nullptr;
+    for (int j = k - 1; j >= 0 && !before; --j) {
+        const Refused& r = m_held.refused[j];
+        if (!r.repeat && r.run.tick == latest.run.tick && r.run.utcMs == latest.run.utcMs &&
+            r.run.lat == latest.run.lat && r.run.lon == latest.run.lon)
+            before = &r;
+    }
+    if (!before || before->fix.utcMs < 0 || latest.fix.utcMs < 0) return true;
+    const std::optional<Velocity> way =
+        VelocityBetween(FixTimingPoint(before->fix.lat, before->fix.lon),
+                        FixTimingPoint(latest.fix.lat, latest.fix.lon), 1000);
+    return !way || CarriedReaches(latest.fix, to, *way, LeastStepMs(before->fix, latest.fix),
+                                  LongestBetween(before->fix, latest.fix), false);
+}
+
 std::optional<std::pair<double, double>> FixTiming::StampedStepSpeedsAtTrack() const {
     // The track's last step, to its last fix, stamped at both ends: over no less than the
     // least and no more than the longest time its stamps and reads leave between them.
@@ -2208,6 +2228,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         TrackReaches(m_track.previous, cur))
         runK = -1;
     if (runK >= 0 && LiesOnTheTracksWay(runK, cur)) runK = -1;
+    // A boat keeps its way: a fix both reach that the track's way carries the boat to, keeping
+    // it, and the run's does not, is the receiver back with the boat, the run a glitch.
+    if (runK >= 0 && !RunCarriesTo(runK, cur) && CarriesTo(m_track.previous, cur, false) &&
+        TrackReaches(m_track.previous, cur))
+        runK = -1;
     // Nothing tells the run's speed nor the track's at its last fix (the run reaches `cur` only
     // at the top speed), and the track reaches it by the way of its last fixes: the boat goes
     // on from the one it lies nearer at the least speed, over the longest time each leaves (a

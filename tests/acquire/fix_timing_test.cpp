@@ -4447,3 +4447,45 @@ TEST(FixTiming, AClockStepHiddenInAGlitchsFixedPositionTimesNothingAcrossIt) {
         if (after->velocity) EXPECT_NEAR(after->velocity->north, 4.0, 0.4);
     }
 }
+
+TEST(FixTiming, AFixTheTrackCarriesToAndARunsWayDoesNotGoesOnWithTheTrack) {
+    // Stamped to a tenth, a fix a second read on time, the boat north at 5 m/s. At 7 s and 8 s
+    // the fixes lie 6 m ahead and 6 m east of it and go on north as the boat does: a run
+    // refused off the track, with a way of its own. At 9 s a fix lies where the track's way
+    // carries the boat, near enough the run's last fix for the run to reach it, but over 8 m off
+    // where the run's way carries it: a boat keeps its way, so the receiver came back and the
+    // glitch ends there. One where the run's way carries it goes on with the run.
+    struct Case {
+        const char* what;
+        double nextAheadM, nextEastM;
+        bool jump;
+    };
+    const Case cases[] = {
+        {"the receiver back on the track's way", 0.0, 0.0, false},
+        {"on along the run's way", 6.0, 6.0, true},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double aheadM, double eastM) {
+            return timing.Take(
+                TimedFix(57.0 + (5.0 * ms / 1000.0 + aheadM) / kMetresPerDegree,
+                         11.0 + eastM * lonPerMetre, 5000 + ms),
+                kNoon + ms);
+        };
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 0.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        EXPECT_TRUE(take(7000, 6.0, 6.0).jump);
+        EXPECT_TRUE(take(8000, 6.0, 6.0).jump);
+        const live::FixVerdict next = take(9000, c.nextAheadM, c.nextEastM);
+        EXPECT_EQ(next.jump, c.jump);
+        EXPECT_FALSE(next.restartFrom.has_value());
+        if (!c.jump) {
+            EXPECT_TRUE(next.velocity.has_value());
+            if (next.velocity) EXPECT_NEAR(next.velocity->north, 5.0, 0.5);
+        }
+    }
+}

@@ -2988,7 +2988,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, a fix every 200 ms in bursts: the boat at rest after a short
                       // silence, its position sent on; a glitch 39 m off, fixed, ends the rest
                       // as a stall would, and the rest's position comes back after it.
-                      6421u),
+                      6421u,
+                      // Stamped to a tenth, a fix a second, the boat turning at 5 m/s: a
+                      // glitch 10 m off moving with the boat for two fixes, and the boat's own
+                      // fix after it, which the glitch's run reaches but its way does not carry
+                      // it to, and the track's does.
+                      19588u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3120,6 +3125,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
         case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
+        case 19588u: return std::string("FineStampsAMovingGlitchsRunReachingTheBoatsFixOffItsWay");
         default: break;
         }
         switch (param & ~kNarrowLink) {
