@@ -952,6 +952,22 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     return true;
 }
 
+bool FixTiming::RefusedTimeWentBack(const Seen& from, const Seen& to) const {
+    // The jumps refused after `from`, in the order they came (a repeater's re-stamp of a
+    // position had before keeps that position's time, no time of the clock).
+    if (from.utcMs < 0 || to.utcMs < 0) return false;
+    int latest = from.utcMs;
+    for (int k = 0; k < m_held.refusedCount; ++k) {
+        const Seen& line = m_held.refused[k].fix;
+        if (m_held.refused[k].repeat || line.utcMs < 0 ||
+            FixTimingTickInterval(from.tick, line.tick) <= 0)
+            continue;
+        if (FixTimingStampInterval(latest, line.utcMs) < 0) return true;
+        latest = line.utcMs;
+    }
+    return FixTimingStampInterval(latest, to.utcMs) < 0;
+}
+
 bool FixTiming::RunCarriesTo(int k, const Seen& to) const {
     // A run that is the boat goes on along its last step, keeping its way, as the track does
     // along its own (CarriesTo).
@@ -2504,6 +2520,9 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                     if (step && BoatCanMake(*step) &&
                         StampsContradicted(m_seconds.groupStart, cur, dt))
                         step.reset();
+                    // A time gone back among the jumps refused between: a clock step the
+                    // stamps leave out.
+                    if (step && RefusedTimeWentBack(m_seconds.groupStart, cur)) step.reset();
                 }
                 groupStep = step;
                 if (m_seconds.sharedStamp && !m_seconds.fineStamps) {

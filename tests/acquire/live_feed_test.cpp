@@ -2993,7 +2993,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // glitch 10 m off moving with the boat for two fixes, and the boat's own
                       // fix after it, which the glitch's run reaches but its way does not carry
                       // it to, and the track's does.
-                      19588u),
+                      19588u,
+                      // Stamped to a tenth, a multiplexer over a 5 Hz receiver, lines held back
+                      // in bursts: a glitch 177 m off moving with the boat, the clock stepped
+                      // back among its fixes, and the boat's own fix after it.
+                      12180u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3126,6 +3130,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
         case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
         case 19588u: return std::string("FineStampsAMovingGlitchsRunReachingTheBoatsFixOffItsWay");
+        case 12180u: return std::string("MultiplexerFineStampsAClockStepBackAmongAMovingGlitchsFixes");
         default: break;
         }
         switch (param & ~kNarrowLink) {
