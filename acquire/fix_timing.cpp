@@ -1011,6 +1011,42 @@ bool FixTiming::LiesOnTheTracksWay(int k, const Seen& cur) const {
     return true;
 }
 
+bool FixTiming::RefusedTimeWentBack(const Seen& from, const Seen& to) const {
+    // The jumps refused after `from`, in the order they came (a repeater's re-stamp of a
+    // position had before keeps that position's time, no time of the clock).
+    if (from.utcMs < 0 || to.utcMs < 0) return false;
+    int latest = from.utcMs;
+    for (int k = 0; k < m_held.refusedCount; ++k) {
+        const Seen& line = m_held.refused[k].fix;
+        if (m_held.refused[k].repeat || line.utcMs < 0 ||
+            FixTimingTickInterval(from.tick, line.tick) <= 0)
+            continue;
+        if (FixTimingStampInterval(latest, line.utcMs) < 0) return true;
+        latest = line.utcMs;
+    }
+    return FixTimingStampInterval(latest, to.utcMs) < 0;
+}
+
+bool FixTiming::RunCarriesTo(int k, const Seen& to) const {
+    // A run that is the boat goes on along its last step, keeping its way, as the track does
+    // along its own (CarriesTo).
+    const Refused& latest = m_held.refused[k];
+    if (latest.repeat || latest.lines >= kSentOnLines) return true;
+    const Refused* before = nullptr;
+    for (int j = k - 1; j >= 0 && !before; --j) {
+        const Refused& r = m_held.refused[j];
+        if (!r.repeat && r.run.tick == latest.run.tick && r.run.utcMs == latest.run.utcMs &&
+            r.run.lat == latest.run.lat && r.run.lon == latest.run.lon)
+            before = &r;
+    }
+    if (!before || before->fix.utcMs < 0 || latest.fix.utcMs < 0) return true;
+    const std::optional<Velocity> way =
+        VelocityBetween(FixTimingPoint(before->fix.lat, before->fix.lon),
+                        FixTimingPoint(latest.fix.lat, latest.fix.lon), 1000);
+    return !way || CarriedReaches(latest.fix, to, *way, LeastStepMs(before->fix, latest.fix),
+                                  LongestBetween(before->fix, latest.fix), false);
+}
+
 std::optional<std::pair<double, double>> FixTiming::StampedStepSpeedsAtTrack() const {
     // The track's last step, to its last fix, stamped at both ends: over no less than the
     // least and no more than the longest time its stamps and reads leave between them.
@@ -2287,6 +2323,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         TrackReaches(m_track.previous, cur))
         runK = -1;
     if (runK >= 0 && LiesOnTheTracksWay(runK, cur)) runK = -1;
+    // A boat keeps its way: a fix both reach that the track's way carries the boat to, keeping
+    // it, and the run's does not, is the receiver back with the boat, the run a glitch.
+    if (runK >= 0 && !RunCarriesTo(runK, cur) && CarriesTo(m_track.previous, cur, false) &&
+        TrackReaches(m_track.previous, cur))
+        runK = -1;
     // Nothing tells the run's speed nor the track's at its last fix (the run reaches `cur` only
     // at the top speed), and the track reaches it by the way of its last fixes: the boat goes
     // on from the one it lies nearer at the least speed, over the longest time each leaves (a
@@ -2567,6 +2608,9 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                     if (step && BoatCanMake(*step) &&
                         StampsContradicted(m_seconds.groupStart, cur, dt))
                         step.reset();
+                    // A time gone back among the jumps refused between: a clock step the
+                    // stamps leave out.
+                    if (step && RefusedTimeWentBack(m_seconds.groupStart, cur)) step.reset();
                 }
                 groupStep = step;
                 if (m_seconds.sharedStamp && !m_seconds.fineStamps) {

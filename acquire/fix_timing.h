@@ -480,6 +480,15 @@ private:
     //! lies nearer the track's way at every speed its last step over its stamps leaves (without
     //! times, its even steps).
     bool LiesOnTheTracksWay(int k, const Seen& cur) const;
+    //! The held run of refused fix `k` carries the boat keeping its way to `to`: along the step
+    //! between its two latest fixes, both stamped, as the track's last step carries it
+    //! (CarriedReaches, gathering nothing). True where the run has no such step (one fix, its
+    //! position sent on, no times): nothing tells its way.
+    bool RunCarriesTo(int k, const Seen& to) const;
+    //! A time going back among the lines from `from` to `to`: a jump refused after `from`
+    //! (not a re-stamp of a position had) under an earlier time than one before it, or a later
+    //! one than `to`'s. A clock stepped back between the two fixes, which their stamps leave out.
+    bool RefusedTimeWentBack(const Seen& from, const Seen& to) const;
     //! With stamps, the track's last step (to its last fix, not at a start nothing confirmed):
     //! the least and the most speed [m/s] it leaves, the step over the longest and over the
     //! least time between its fixes (Track::stepLongestMs, stepLeastMs); none where unknown.

@@ -4663,3 +4663,84 @@ TEST(FixTiming, ARunWhosePositionIsSentOnIsJoinedWithinTheGapRuleOfItsLatestLine
     EXPECT_NEAR(v.restartFrom->lat, lat(11000), 1e-9);
     EXPECT_EQ(v.restartFrom->attr, 5000 + 11000);
 }
+
+TEST(FixTiming, AFixTheTrackCarriesToAndARunsWayDoesNotGoesOnWithTheTrack) {
+    // Stamped to a tenth, a fix a second read on time, the boat north at 5 m/s. At 7 s and 8 s
+    // the fixes lie 6 m ahead and 6 m east of it and go on north as the boat does: a run
+    // refused off the track, with a way of its own. At 9 s a fix lies where the track's way
+    // carries the boat, near enough the run's last fix for the run to reach it, but over 8 m off
+    // where the run's way carries it: a boat keeps its way, so the receiver came back and the
+    // glitch ends there. One where the run's way carries it goes on with the run.
+    struct Case {
+        const char* what;
+        double nextAheadM, nextEastM;
+        bool jump;
+    };
+    const Case cases[] = {
+        {"the receiver back on the track's way", 0.0, 0.0, false},
+        {"on along the run's way", 6.0, 6.0, true},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double aheadM, double eastM) {
+            return timing.Take(
+                TimedFix(57.0 + (5.0 * ms / 1000.0 + aheadM) / kMetresPerDegree,
+                         11.0 + eastM * lonPerMetre, 5000 + ms),
+                kNoon + ms);
+        };
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            const live::FixVerdict v = take(ms, 0.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        EXPECT_TRUE(take(7000, 6.0, 6.0).jump);
+        EXPECT_TRUE(take(8000, 6.0, 6.0).jump);
+        const live::FixVerdict next = take(9000, c.nextAheadM, c.nextEastM);
+        EXPECT_EQ(next.jump, c.jump);
+        EXPECT_FALSE(next.restartFrom.has_value());
+        if (!c.jump) {
+            EXPECT_TRUE(next.velocity.has_value());
+            if (next.velocity) EXPECT_NEAR(next.velocity->north, 5.0, 0.5);
+        }
+    }
+}
+
+TEST(FixTiming, AClockStepBackAmongAGlitchsMovingFixesTimesNothingAcrossThem) {
+    // Stamped to a tenth, a fix every 200 ms, the boat north at 2 m/s; the fix of 1 s is read
+    // 800 ms late, in a burst with the next. From 1.2 s to 3.2 s the fixes lie 150 m east,
+    // going north as the boat does: jumps. Where the clock steps back `backMs` among them, their
+    // times go back, and the boat's own fix at 3.4 s comes under a time that far short, read as
+    // far after the late read as its stamp says: the stamps from the fix of 1 s leave out the
+    // step, and time nothing across it. Without a step the pair is timed by its stamps.
+    struct Case {
+        const char* what;
+        int backMs;
+        bool timed;
+    };
+    const Case cases[] = {
+        {"no clock step", 0, true},
+        {"the clock stepped back 800 ms at 2.4 s", 800, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double eastM) {
+            const int stampMs = ms < 2400 ? ms : ms - c.backMs;
+            const int readMs = ms >= 1000 && ms <= 1600 ? 1800 + (ms - 1000) / 100 : ms;
+            return timing.Take(TimedFix(57.0 + 2.0 * ms / 1000.0 / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + readMs),
+                               kNoon + stampMs);
+        };
+        for (int ms = 0; ms <= 1000; ms += 200) {
+            const live::FixVerdict v = take(ms, 0.0);
+            EXPECT_FALSE(v.jump || v.repeat) << ms;
+        }
+        for (int ms = 1200; ms <= 3200; ms += 200) EXPECT_TRUE(take(ms, 150.0).jump) << ms;
+        const live::FixVerdict back = take(3400, 0.0);
+        EXPECT_FALSE(back.jump || back.repeat || back.restartFrom);
+        EXPECT_EQ(back.velocity.has_value(), c.timed);
+        if (back.velocity) EXPECT_NEAR(back.velocity->north, 2.0, 0.2);
+    }
+}

@@ -3049,7 +3049,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // 3 s silence; the boat's fix after it, which a boat leaving the glitch's
                       // position would reach too, goes on with no run of the glitch's: nothing
                       // says where the boat went since its latest line.
-                      18251u),
+                      18251u,
+                      // Stamped to a tenth, a fix a second, the boat turning at 5 m/s: a
+                      // glitch 10 m off moving with the boat for two fixes, and the boat's own
+                      // fix after it, which the glitch's run reaches but its way does not carry
+                      // it to, and the track's does.
+                      19588u,
+                      // Stamped to a tenth, a multiplexer over a 5 Hz receiver, lines held back
+                      // in bursts: a glitch 177 m off moving with the boat, the clock stepped
+                      // back among its fixes, and the boat's own fix after it.
+                      12180u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3187,6 +3196,8 @@ INSTANTIATE_TEST_SUITE_P(
         case 19282u: return std::string("WholeSecondsARunLyingStillAfterAStallSentOnPastTheGapRule");
         case 19497u: return std::string("NoTimesARunLyingStillAfterAStallInASilenceSentOnPastTheGapRule");
         case 18251u: return std::string("NoTimesAFixedGlitchSentOnThenASilenceTheBoatNearItAfter");
+        case 19588u: return std::string("FineStampsAMovingGlitchsRunReachingTheBoatsFixOffItsWay");
+        case 12180u: return std::string("MultiplexerFineStampsAClockStepBackAmongAMovingGlitchsFixes");
         default: break;
         }
         switch (param & ~kNarrowLink) {
