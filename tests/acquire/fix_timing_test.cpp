@@ -2507,8 +2507,9 @@ TEST(FixTiming, WithoutTimesTheWayFromTheTracksFirstFixBoundsTheBoat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         live::FixTiming timing;
-        if (c.glitchFirst)
+        if (c.glitchFirst) {
             EXPECT_TRUE(timing.Take(TimedFix(lat(0), 11.0 + 800.0 / eastDegree, 4000), -1).first);
+        }
         for (int ms = 0; ms <= 2000; ms += 1000) {
             const live::FixVerdict v = timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms), -1);
             EXPECT_FALSE(v.repeat) << ms;
@@ -3061,7 +3062,7 @@ TEST(FixTiming, AfterASilenceAFixBothTheStartAndAOneFixRunReachGoesOnWithTheNear
             EXPECT_FALSE(take(4.4 * ms / 1000, 0.0, ms).jump) << ms;
         EXPECT_TRUE(take(4.4 * 12, 0.0, 12000).longGap);
         EXPECT_TRUE(take(4.4 * 13, 54.0, 13000).jump);
-        if (c.sentAgain) EXPECT_TRUE(take(4.4 * 13, 54.0, 14000).repeat);
+        if (c.sentAgain) { EXPECT_TRUE(take(4.4 * 13, 54.0, 14000).repeat); }
         const live::FixVerdict next = take(4.4 * 15, c.nextWest, 15000);
         EXPECT_EQ(next.jump, !c.nextIsTracks);
         EXPECT_FALSE(next.repeat);
@@ -3889,7 +3890,7 @@ TEST(FixTiming, ASpeedKnownLongAgoIsKeptWithWhatTheBoatGatheredSinceItWasKnown) 
     for (int ms = 5000; ms <= 14000; ms += 1000) {
         const live::FixVerdict v = take(ms, 4.0 * (ms - 4000) / 1000.0);
         EXPECT_FALSE(v.jump || v.repeat) << ms;
-        if (ms >= 7000) EXPECT_FALSE(v.reachHeld) << ms;
+        if (ms >= 7000) { EXPECT_FALSE(v.reachHeld) << ms; }
     }
 }
 
@@ -4101,7 +4102,7 @@ TEST(FixTiming, AWholeSecondTracksLastStepTellsItsSpeedAgainstAOneFixGlitchLying
     // A fix lost in every other second: no two seconds in a row hold as many.
     auto lost = [](int ms) { return ms / 1000 % 2 == 1 && ms % 1000 == 500; };
     for (int ms = 0; ms < 4000; ms += 100)
-        if (!lost(ms)) EXPECT_FALSE(take(ms, lat(ms), 0.0, ms).jump) << ms;
+        if (!lost(ms)) { EXPECT_FALSE(take(ms, lat(ms), 0.0, ms).jump) << ms; }
     EXPECT_TRUE(take(4000, lat(4000), 18.0, 4000).jump);
     for (int ms = 4100; ms < 5000; ms += 100)
         EXPECT_TRUE(take(ms, lat(4000), 18.0, ms < 4600 ? ms : 5800 + ms / 100).repeat) << ms;
@@ -4277,7 +4278,7 @@ TEST(FixTiming, AGlitchBegunAtARestGoesOnAsItsRunThoughTheTrackBeforeTheRestReac
             const live::FixVerdict glitch = take(ms, ms, 40.0);
             EXPECT_TRUE(glitch.jump) << ms;
             EXPECT_FALSE(glitch.stallEnded) << ms;
-            if (restamps) EXPECT_TRUE(take(ms + 500, 7000, 0.0).repeat) << ms;
+            if (restamps) { EXPECT_TRUE(take(ms + 500, 7000, 0.0).repeat) << ms; }
         }
         // The receiver back on the boat: the rest's end, the boat moved off from it.
         const live::FixVerdict back = take(12000, 12000, 0.0);
@@ -4375,7 +4376,7 @@ TEST(FixTiming, AFixAfterAGlitchLyingStillGoesOnWithTheTrackAtTheSpeedOfTheStepI
         const live::FixVerdict v = take(ms, north);
         EXPECT_FALSE(v.jump || v.repeat) << ms;
         if (ms == 10000) velocityAtTen = v.velocity.has_value();
-        if (ms > 10000) EXPECT_FALSE(v.velocity) << ms;
+        if (ms > 10000) { EXPECT_FALSE(v.velocity) << ms; }
     }
     ASSERT_TRUE(velocityAtTen);
     EXPECT_TRUE(take(11000, north - 10.0).jump);
@@ -4501,17 +4502,18 @@ TEST(FixTiming, AClockStepHiddenInAGlitchsFixedPositionTimesNothingAcrossIt) {
                          5000 + ms + (ms == 18000 ? 990 : 0)),
                 kNoon + stamp);
             EXPECT_TRUE(glitch == (v.jump || v.repeat)) << ms;
-            if (ms == 20000 && c.repeatedReadMs >= 0)
+            if (ms == 20000 && c.repeatedReadMs >= 0) {
                 EXPECT_TRUE(
                     timing.Take(TimedFix(lat(19000), glitchLon, 5000 + c.repeatedReadMs),
                                 kNoon + stamp)
                         .repeat);
+            }
             if (ms == 23000) after = v;
         }
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(after->velocity.has_value(), c.timed);
         EXPECT_EQ(after->intervalMs > 0, c.timed);
-        if (after->velocity) EXPECT_NEAR(after->velocity->north, 4.0, 0.4);
+        if (after->velocity) { EXPECT_NEAR(after->velocity->north, 4.0, 0.4); }
     }
 }
 
@@ -4701,7 +4703,7 @@ TEST(FixTiming, AFixTheTrackCarriesToAndARunsWayDoesNotGoesOnWithTheTrack) {
         EXPECT_FALSE(next.restartFrom.has_value());
         if (!c.jump) {
             EXPECT_TRUE(next.velocity.has_value());
-            if (next.velocity) EXPECT_NEAR(next.velocity->north, 5.0, 0.5);
+            if (next.velocity) { EXPECT_NEAR(next.velocity->north, 5.0, 0.5); }
         }
     }
 }
@@ -4741,6 +4743,6 @@ TEST(FixTiming, AClockStepBackAmongAGlitchsMovingFixesTimesNothingAcrossThem) {
         const live::FixVerdict back = take(3400, 0.0);
         EXPECT_FALSE(back.jump || back.repeat || back.restartFrom);
         EXPECT_EQ(back.velocity.has_value(), c.timed);
-        if (back.velocity) EXPECT_NEAR(back.velocity->north, 2.0, 0.2);
+        if (back.velocity) { EXPECT_NEAR(back.velocity->north, 2.0, 0.2); }
     }
 }
