@@ -3578,6 +3578,47 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileAStartAfterASilenceIsHe
     EXPECT_FALSE(back.jump || back.repeat || back.reachHeld);
 }
 
+TEST(FixTiming, AFixEndingASilenceOffTheWayWhileTheLinksFirstFixIsHeldIsHeldUntilTheNextTells) {
+    // Stamps with tenths, one fix a second, the boat at 5 m/s north from the link's first fix
+    // at 0, its track younger than a glitch. The receiver is silent from 2 s to 5 s; the fix at
+    // 5 s comes kGlitchMs after the start. Where it lies 10 m off where the boat's velocity
+    // carries it, within what the boat keeping its speed reaches over the silence (20 m), a
+    // glitch begun in the silence lies as near as a boat that turned: it confirms no start,
+    // but is held for the next fix to tell. The boat's own position after it (which the fix at
+    // 1 s reaches, and no boat reaches from the held one) shows it a glitch: its depths lie
+    // between the fix at 1 s and that one, and the start is confirmed. Where it lies on the
+    // boat's way, the boat kept its speed and way: the start is confirmed at once.
+    auto lat = [](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    struct Case {
+        double eastM; // where the fix after the silence lies, east of the boat's way
+        bool held;    // held for the next fix to tell, which shows it a glitch
+    };
+    for (const Case c : {Case{10.0, true}, Case{-10.0, true}, Case{0.0, false}}) {
+        SCOPED_TRACE(c.eastM);
+        live::FixTiming timing;
+        auto take = [&](int ms, double eastM) {
+            return timing.Take(TimedFix(lat(ms), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        EXPECT_TRUE(take(0, 0.0).first);
+        EXPECT_TRUE(take(1000, 0.0).startHeld);
+        const live::FixVerdict after = take(5000, c.eastM);
+        EXPECT_FALSE(after.jump || after.repeat || after.longGap);
+        EXPECT_EQ(after.reachHeld, c.held);
+        EXPECT_EQ(after.startConfirmed, !c.held);
+        EXPECT_EQ(timing.StartHeld(), c.held);
+        const live::FixVerdict next = take(6000, 0.0);
+        EXPECT_FALSE(next.jump || next.repeat || next.reachHeld);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.held);
+        if (next.glitchDropped) {
+            EXPECT_NEAR(next.glitchDropped->lon, 11.0 + c.eastM * lonPerMetre, 1e-9);
+        }
+        EXPECT_EQ(next.startConfirmed, c.held);
+        EXPECT_FALSE(timing.StartHeld());
+    }
+}
+
 TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOutlastsOne) {
     // The boat at 3 m/s north, a fix every second stamped to the tenth. The link's first line
     // is a position 2 km off, and the boat's fixes after it a run off that start: nothing
