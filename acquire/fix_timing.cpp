@@ -2777,9 +2777,13 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // on while the boat went on): a glitch's fixed position is sent on so, and where the fix
     // before reaches this one at a speed known there, kept, the boat went on as it went, as at
     // a rest's end (EndStall).
+    // Not where the held fixes and their position sent on outlast a glitch: a glitch lasts no
+    // longer, and the receiver stalled at the boat's position.
     const bool heldSentOnAsStall = verdict.stallEnded && !refused && !verdict.longGap;
+    const bool sentOnPastGlitch =
+        verdict.stallEnded && LeastBetween(beforeThis.m_track.reachHeldAt, stallLine) >= kGlitchMs;
     if (beforeThis.m_track.beforeReachHeld && !prevAtRest && !goesOnWithRun && !claimedByStartAndRun &&
-        beforeThis.m_held.refusedCount == 0 &&
+        !sentOnPastGlitch && beforeThis.m_held.refusedCount == 0 &&
         (refused ? !trackReaches
                  : !verdict.longGap &&
                        (heldSentOnAsStall ||

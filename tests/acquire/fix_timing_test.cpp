@@ -4002,14 +4002,20 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
     // of 5 s as far as the one of 2 s: the end tells as a rest's end does, and where the fix of
     // 2 s reaches it at the speed known there, kept, the boat went on as it went and the fix
     // of 5 s was a glitch; where only the fix of 5 s reaches it, the receiver stalled there.
+    // Where that position is sent on kGlitchMs after the fix of 5 s by the times the lines
+    // carry (without them a line sent on may have waited on the link any time), it outlasted a
+    // glitch: the receiver stalled there, whichever fix reaches the next.
     struct Case {
         const char* what;
+        bool stamped;      // the lines carry the receiver's times
+        int sentOnUntilMs; // the last line sending on the position of 5 s
         double nextEastM;
         bool dropped;
     };
     const Case cases[] = {
-        {"a glitch's position sent on: the boat's own position after it", 0.0, true},
-        {"the boat went east, the receiver stalled, the boat went on", 14.0, false},
+        {"a glitch's position sent on: the boat's own position after it", false, 8000, 0.0, true},
+        {"the boat went east, the receiver stalled, the boat went on", false, 8000, 14.0, false},
+        {"the position sent on outlasts a glitch: the receiver stalled", true, 10000, 0.0, false},
     };
     const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
     for (const Case& c : cases) {
@@ -4019,7 +4025,7 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
             timing.NoteGroundSpeed(4.0, -1.0, static_cast<uint32_t>(5000 + ms - 20), -1);
             return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
                                         11.0 + eastM * lonPerMetre, 5000 + ms),
-                               -1);
+                               c.stamped ? kNoon + ms : -1);
         };
         for (int ms = 0; ms <= 2000; ms += 1000) {
             const live::FixVerdict v = take(ms, 4.0 * ms / 1000.0, 0.0);
@@ -4027,18 +4033,19 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
         }
         const live::FixVerdict atFive = take(5000, 22.0, 10.0);
         EXPECT_TRUE(atFive.reachHeld);
-        for (int ms = 6000; ms <= 8000; ms += 1000) {
+        for (int ms = 6000; ms <= c.sentOnUntilMs; ms += 1000) {
             const live::FixVerdict v = take(ms, 22.0, 10.0);
             EXPECT_TRUE(v.repeat) << ms;
             EXPECT_FALSE(v.rest || v.reachConfirmed || v.glitchDropped) << ms;
         }
-        const live::FixVerdict atNine = take(9000, 36.0, c.nextEastM);
-        EXPECT_FALSE(atNine.jump || atNine.repeat);
-        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
+        const int nextMs = c.sentOnUntilMs + 1000;
+        const live::FixVerdict next = take(nextMs, 4.0 * nextMs / 1000.0, c.nextEastM);
+        EXPECT_FALSE(next.jump || next.repeat);
+        EXPECT_EQ(next.glitchDropped.has_value(), c.dropped);
         if (c.dropped)
-            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + 10.0 * lonPerMetre, 1e-9);
+            EXPECT_NEAR(next.glitchDropped->lon, 11.0 + 10.0 * lonPerMetre, 1e-9);
         else
-            EXPECT_TRUE(atNine.stallEnded);
+            EXPECT_TRUE(next.stallEnded);
     }
 }
 
