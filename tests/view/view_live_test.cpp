@@ -549,7 +549,9 @@ TEST_F(LiveHandlersTest, AStartAfterASilenceWaitsWithAFixReachedOnlyAsTheBoatGat
         EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted);
         EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 5.0f);
         EXPECT_NEAR(m_doc.m_soundings[stored].lon, 11.0, 1.0 * eastDegPerMetre);
-        if (!exitFirst) EXPECT_NEAR(m_doc.m_soundings[stored + 1].lon, 11.0, 1.0 * eastDegPerMetre);
+        if (!exitFirst) {
+            EXPECT_NEAR(m_doc.m_soundings[stored + 1].lon, 11.0, 1.0 * eastDegPerMetre);
+        }
     }
 }
 
