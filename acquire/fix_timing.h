@@ -714,8 +714,8 @@ private:
         //! That fix was held only for the silence before it (ReachedOnlyAcrossSilence): the
         //! track's speed kept reached it, and its own is but the mean over the silence. That the
         //! fix before it reaches a later one at its speed kept tells nothing (it reached this one
-        //! so): a jump off it, or its position sent on as a stall the speed over ground told
-        //! within a glitch's length, shows it a glitch.
+        //! so): a jump off it, or its position sent on as a stall the speed over ground told,
+        //! shows it a glitch.
         bool reachHeldAcrossSilence = false;
         int reachHeldFixes = 0; //!< the new fixes held since, that one too
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
