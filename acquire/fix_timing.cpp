@@ -470,37 +470,6 @@ bool FixTiming::ReachesAtKnownSpeed(const Seen& to) const {
            CarriesTo(from, to, false) && KeepsEvenWay(to);
 }
 
-bool FixTiming::ReachedOnlyAcrossSilence(const Seen& lineBefore, const Seen& to) const {
-    // The receiver's last line (a fix, a re-stamp, a jump) came longer before this one than the
-    // slowest receiver's period, by the least time their stamps leave (two times, not one) and
-    // by the reads: it was silent (or its lines were lost). A boat that kept its speed and way
-    // lies where the last velocity carries it over the time between (within the scatter); one
-    // that slowed or turned lies elsewhere, and so may a glitch begun in the silence.
-    const Seen& from = m_track.previous;
-    if (lineBefore.utcMs < 0 || to.utcMs < 0 || from.utcMs < 0 ||
-        FixTimingStampInterval(lineBefore.utcMs, to.utcMs) <= 0 ||
-        LeastBetween(lineBefore, to) <= kLongestFixStepMs ||
-        FixTimingTickInterval(lineBefore.tick, to.tick) <= kLongestFixStepMs)
-        return false;
-    if (!m_track.haveVelocity || !VelocityGivenAt(from) || m_track.velocityOnlyMean ||
-        m_track.velocityRounded)
-        return true;
-    const std::optional<Velocity> moved =
-        VelocityBetween(FixTimingPoint(from.lat, from.lon), FixTimingPoint(to.lat, to.lon), 1000);
-    const double speed = std::hypot(m_track.velocity.east, m_track.velocity.north);
-    if (!moved || speed <= 0.0) return true;
-    // Along the way as far as the least and the longest time between them carry it, and aside.
-    const double along =
-        (moved->east * m_track.velocity.east + moved->north * m_track.velocity.north) / speed;
-    const double aside =
-        std::sqrt(std::max(moved->east * moved->east + moved->north * moved->north - along * along,
-                           0.0));
-    const double least = speed * static_cast<double>(LeastBetween(from, to)) / 1000.0;
-    const double longest = speed * static_cast<double>(LongestBetween(from, to)) / 1000.0;
-    const double shortOfWay = std::max({least - along, along - longest, 0.0});
-    return std::hypot(shortOfWay, aside) > kScatterMetres + RoundingMetres(to);
-}
-
 std::optional<FixTiming::SpeedBound> FixTiming::VelocityAsBoundAt(const Seen& at) const {
     const int64_t since = AgeMs(m_track.velocityAt, at);
     if (!m_track.haveVelocity || since < 0) return std::nullopt;
@@ -1884,7 +1853,6 @@ void FixTiming::HoldReach(const FixTiming& before, const Seen& cur, bool endsSta
     m_track.reachHeldAt = cur;
     m_track.reachHeldFixes = 1;
     m_track.reachHeldEndsStall = endsStall;
-    m_track.reachHeldAcrossSilence = false;
     verdict.reachHeld = true;
 }
 
@@ -1911,9 +1879,8 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
     // position sent on sends the same lines. Where the fix before it reaches this one at a
     // speed known there, kept, the boat went on as it went: that fix was a glitch, dropped, and
     // this one is taken from the fix before it (a boat that gathered speed into it and kept
-    // going reaches this one from there only as it gathers speed). Not a fix held only for the
-    // silence before it: the fix before reached it at that speed too, and tells no more here.
-    if (stalled.m_track.beforeReachHeld && !stalled.m_track.reachHeldAcrossSilence) {
+    // going reaches this one from there only as it gathers speed).
+    if (stalled.m_track.beforeReachHeld) {
         FixTiming beforeGlitch = *stalled.m_track.beforeReachHeld;
         beforeGlitch.m_receiver = m_receiver;
         keptAlive(beforeGlitch);
@@ -2106,8 +2073,6 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         positionHad = r.lat == cur.lat && r.lon == cur.lon;
     }
     noteLeast(m_reads.haveFixLine, m_reads.lastFixLine, m_receiver.leastLineStepMs);
-    const std::optional<Seen> lineBefore =
-        m_reads.haveFixLine ? std::optional<Seen>(m_reads.lastFixLine) : std::nullopt;
     m_reads.haveFixLine = true;
     m_reads.lastFixLine = cur;
     if (!positionHad) {
@@ -2777,26 +2742,17 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     // on while the boat went on): a glitch's fixed position is sent on so, and where the fix
     // before reaches this one at a speed known there, kept, the boat went on as it went, as at
     // a rest's end (EndStall).
-    // Not where the held fixes and their position sent on outlast a glitch: a glitch lasts no
-    // longer, and the receiver stalled at the boat's position.
     const bool heldSentOnAsStall = verdict.stallEnded && !refused && !verdict.longGap;
-    const bool sentOnPastGlitch =
-        verdict.stallEnded && LeastBetween(beforeThis.m_track.reachHeldAt, stallLine) >= kGlitchMs;
     if (beforeThis.m_track.beforeReachHeld && !prevAtRest && !goesOnWithRun && !claimedByStartAndRun &&
-        !sentOnPastGlitch && beforeThis.m_held.refusedCount == 0 &&
+        beforeThis.m_held.refusedCount == 0 &&
         (refused ? !trackReaches
                  : !verdict.longGap &&
-                       (heldSentOnAsStall ||
-                        // Not off a fix held only for the silence before it: the fix before
-                        // reached it at its speed kept too, and only a jump off it tells.
-                        (!beforeThis.m_track.reachHeldAcrossSilence &&
-                         (!beforeThis.ReachesAtKnownSpeed(cur) ||
-                          !LoneHeldReachesAtSpeedBefore(beforeThis, prev, cur)))))) {
+                       (heldSentOnAsStall || !beforeThis.ReachesAtKnownSpeed(cur) ||
+                        !LoneHeldReachesAtSpeedBefore(beforeThis, prev, cur)))) {
         FixTiming before = *beforeThis.m_track.beforeReachHeld;
         before.m_receiver = m_receiver;
-        // The held fixes came between its last fix and this one, and their lines: no silence.
+        // The held fixes came between its last fix and this one.
         before.m_reads.droppedSincePrevious = beforeThis.m_track.reachHeldFixes;
-        if (lineBefore) before.m_reads.lastFixLine = *lineBefore;
         // The stall's lines said the receiver was there: no silence.
         if (heldSentOnAsStall) {
             before.m_track.alive = stallLine;
@@ -2953,15 +2909,8 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         }
     }
     if (!verdict.reachHeld && !verdict.longGap && !beforeThis.m_track.startOpen &&
-        (!beforeThis.ReachesAtKnownSpeed(cur) ||
-         // A track start nothing confirmed yet (the link's first fix, a run's) counts its
-         // lasting across a silence: a glitch begun in it would confirm the start, or go on
-         // with it as the boat's.
-         (beforeThis.m_track.trackStartHeld && lineBefore &&
-          beforeThis.ReachedOnlyAcrossSilence(*lineBefore, cur)))) {
-        const bool reachedKept = beforeThis.ReachesAtKnownSpeed(cur);
+        !beforeThis.ReachesAtKnownSpeed(cur)) {
         HoldReach(beforeThis, cur, false, verdict);
-        m_track.reachHeldAcrossSilence = reachedKept;
     }
     // A whole-second receiver sends the fixes a second holds a period apart at least (a second
     // over the most fixes a second held), and two fixes at most as far apart as LongestBetween:

@@ -384,12 +384,6 @@ private:
     //! speed.
     //! False where no speed is known (the reach rests on the top speed).
     bool ReachesAtKnownSpeed(const Seen& to) const;
-    //! The receiver sent no line for longer than the slowest receiver's period since
-    //! `lineBefore`, its last, by their stamps and their reads (a silence), and `to` lies off
-    //! where the last velocity, kept, carries the boat from the track's last fix (beyond the
-    //! scatter), or no velocity tells: a glitch begun in the silence lies as near as a boat
-    //! that slowed or turned. Stamped.
-    bool ReachedOnlyAcrossSilence(const Seen& lineBefore, const Seen& to) const;
     //! How far [m] `at` lies off the way from `from` to `to`.
     static double MetresOffTheWay(const Seen& from, const Seen& at, const Seen& to);
     //! Whether the fix `to` lies within what the speeds known at the fix before a lone held
@@ -711,12 +705,6 @@ private:
         //! That fix ended a rest as a stall (EndStall), and `beforeReachHeld` is the rest: a
         //! glitch off a rest ends it as a stall does, and comes back to the rest's position.
         bool reachHeldEndsStall = false;
-        //! That fix was held only for the silence before it (ReachedOnlyAcrossSilence): the
-        //! track's speed kept reached it, and its own is but the mean over the silence. That the
-        //! fix before it reaches a later one at its speed kept tells nothing (it reached this one
-        //! so): a jump off it, or its position sent on as a stall the speed over ground told,
-        //! shows it a glitch.
-        bool reachHeldAcrossSilence = false;
         int reachHeldFixes = 0; //!< the new fixes held since, that one too
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix

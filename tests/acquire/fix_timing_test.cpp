@@ -3579,47 +3579,6 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileAStartAfterASilenceIsHe
     EXPECT_FALSE(back.jump || back.repeat || back.reachHeld);
 }
 
-TEST(FixTiming, AFixEndingASilenceOffTheWayWhileTheLinksFirstFixIsHeldIsHeldUntilTheNextTells) {
-    // Stamps with tenths, one fix a second, the boat at 5 m/s north from the link's first fix
-    // at 0, its track younger than a glitch. The receiver is silent from 2 s to 5 s; the fix at
-    // 5 s comes kGlitchMs after the start. Where it lies 10 m off where the boat's velocity
-    // carries it, within what the boat keeping its speed reaches over the silence (20 m), a
-    // glitch begun in the silence lies as near as a boat that turned: it confirms no start,
-    // but is held for the next fix to tell. The boat's own position after it (which the fix at
-    // 1 s reaches, and no boat reaches from the held one) shows it a glitch: its depths lie
-    // between the fix at 1 s and that one, and the start is confirmed. Where it lies on the
-    // boat's way, the boat kept its speed and way: the start is confirmed at once.
-    auto lat = [](int ms) { return 57.0 + 5.0 * ms / 1000.0 / kMetresPerDegree; };
-    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
-    struct Case {
-        double eastM; // where the fix after the silence lies, east of the boat's way
-        bool held;    // held for the next fix to tell, which shows it a glitch
-    };
-    for (const Case c : {Case{10.0, true}, Case{-10.0, true}, Case{0.0, false}}) {
-        SCOPED_TRACE(c.eastM);
-        live::FixTiming timing;
-        auto take = [&](int ms, double eastM) {
-            return timing.Take(TimedFix(lat(ms), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
-                               kNoon + ms + 200);
-        };
-        EXPECT_TRUE(take(0, 0.0).first);
-        EXPECT_TRUE(take(1000, 0.0).startHeld);
-        const live::FixVerdict after = take(5000, c.eastM);
-        EXPECT_FALSE(after.jump || after.repeat || after.longGap);
-        EXPECT_EQ(after.reachHeld, c.held);
-        EXPECT_EQ(after.startConfirmed, !c.held);
-        EXPECT_EQ(timing.StartHeld(), c.held);
-        const live::FixVerdict next = take(6000, 0.0);
-        EXPECT_FALSE(next.jump || next.repeat || next.reachHeld);
-        EXPECT_EQ(next.glitchDropped.has_value(), c.held);
-        if (next.glitchDropped) {
-            EXPECT_NEAR(next.glitchDropped->lon, 11.0 + c.eastM * lonPerMetre, 1e-9);
-        }
-        EXPECT_EQ(next.startConfirmed, c.held);
-        EXPECT_FALSE(timing.StartHeld());
-    }
-}
-
 TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOutlastsOne) {
     // The boat at 3 m/s north, a fix every second stamped to the tenth. The link's first line
     // is a position 2 km off, and the boat's fixes after it a run off that start: nothing
@@ -4003,20 +3962,14 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
     // of 5 s as far as the one of 2 s: the end tells as a rest's end does, and where the fix of
     // 2 s reaches it at the speed known there, kept, the boat went on as it went and the fix
     // of 5 s was a glitch; where only the fix of 5 s reaches it, the receiver stalled there.
-    // Where that position is sent on kGlitchMs after the fix of 5 s by the times the lines
-    // carry (without them a line sent on may have waited on the link any time), it outlasted a
-    // glitch: the receiver stalled there, whichever fix reaches the next.
     struct Case {
         const char* what;
-        bool stamped;      // the lines carry the receiver's times
-        int sentOnUntilMs; // the last line sending on the position of 5 s
         double nextEastM;
         bool dropped;
     };
     const Case cases[] = {
-        {"a glitch's position sent on: the boat's own position after it", false, 8000, 0.0, true},
-        {"the boat went east, the receiver stalled, the boat went on", false, 8000, 14.0, false},
-        {"the position sent on outlasts a glitch: the receiver stalled", true, 10000, 0.0, false},
+        {"a glitch's position sent on: the boat's own position after it", 0.0, true},
+        {"the boat went east, the receiver stalled, the boat went on", 14.0, false},
     };
     const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
     for (const Case& c : cases) {
@@ -4026,7 +3979,7 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
             timing.NoteGroundSpeed(4.0, -1.0, static_cast<uint32_t>(5000 + ms - 20), -1);
             return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
                                         11.0 + eastM * lonPerMetre, 5000 + ms),
-                               c.stamped ? kNoon + ms : -1);
+                               -1);
         };
         for (int ms = 0; ms <= 2000; ms += 1000) {
             const live::FixVerdict v = take(ms, 4.0 * ms / 1000.0, 0.0);
@@ -4034,19 +3987,18 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
         }
         const live::FixVerdict atFive = take(5000, 22.0, 10.0);
         EXPECT_TRUE(atFive.reachHeld);
-        for (int ms = 6000; ms <= c.sentOnUntilMs; ms += 1000) {
+        for (int ms = 6000; ms <= 8000; ms += 1000) {
             const live::FixVerdict v = take(ms, 22.0, 10.0);
             EXPECT_TRUE(v.repeat) << ms;
             EXPECT_FALSE(v.rest || v.reachConfirmed || v.glitchDropped) << ms;
         }
-        const int nextMs = c.sentOnUntilMs + 1000;
-        const live::FixVerdict next = take(nextMs, 4.0 * nextMs / 1000.0, c.nextEastM);
-        EXPECT_FALSE(next.jump || next.repeat);
-        EXPECT_EQ(next.glitchDropped.has_value(), c.dropped);
+        const live::FixVerdict atNine = take(9000, 36.0, c.nextEastM);
+        EXPECT_FALSE(atNine.jump || atNine.repeat);
+        EXPECT_EQ(atNine.glitchDropped.has_value(), c.dropped);
         if (c.dropped)
-            EXPECT_NEAR(next.glitchDropped->lon, 11.0 + 10.0 * lonPerMetre, 1e-9);
+            EXPECT_NEAR(atNine.glitchDropped->lon, 11.0 + 10.0 * lonPerMetre, 1e-9);
         else
-            EXPECT_TRUE(next.stallEnded);
+            EXPECT_TRUE(atNine.stallEnded);
     }
 }
 

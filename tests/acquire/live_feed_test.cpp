@@ -3058,11 +3058,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Stamped to a tenth, a multiplexer over a 5 Hz receiver, lines held back
                       // in bursts: a glitch 177 m off moving with the boat, the clock stepped
                       // back among its fixes, and the boat's own fix after it.
-                      12180u,
-                      // Whole seconds, four fixes a second, speed over ground: the boat's fixes
-                      // after a silence at the link's start held, their last position sent on
-                      // as a stall longer than a glitch lasts, and the boat's own fix after it.
-                      18034u),
+                      12180u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3202,7 +3198,6 @@ INSTANTIATE_TEST_SUITE_P(
         case 18251u: return std::string("NoTimesAFixedGlitchSentOnThenASilenceTheBoatNearItAfter");
         case 19588u: return std::string("FineStampsAMovingGlitchsRunReachingTheBoatsFixOffItsWay");
         case 12180u: return std::string("MultiplexerFineStampsAClockStepBackAmongAMovingGlitchsFixes");
-        case 18034u: return std::string("FourHertzWholeSecondsAHeldTrackAfterASilenceSentOnAsAStallPastAGlitch");
         default: break;
         }
         switch (param & ~kNarrowLink) {
