@@ -2892,13 +2892,13 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         // The fix before them reaches this one as the boat going on as it went: both claim it.
         FixTiming before = *beforeThis.m_track.beforeReachHeld;
         before.m_receiver = m_receiver;
-        // Where the held fix lies on the way between the two (within the scatter), both put the
-        // depths between them alike.
-        const bool heldAlone = prev.tick == beforeThis.m_track.reachHeldAt.tick &&
-                               prev.utcMs == beforeThis.m_track.reachHeldAt.utcMs;
+        // Where the held fix before this one lies on the way between the two (within the
+        // scatter), both put the depths between them alike. A run of held fixes goes on as a
+        // glitch moving with the boat goes on, and tells no more than a lone one: each fix it
+        // ends at is claimed alike by both.
         const Seen& from = before.m_track.previous;
         verdict.reachHeldUntold =
-            heldAlone && before.ReachesAtKnownSpeed(cur) &&
+            before.ReachesAtKnownSpeed(cur) &&
             MetresOffTheWay(from, prev, cur) > kScatterMetres + RoundingMetres(prev);
         if (LeastBetween(beforeThis.m_track.reachHeldAt, cur) >= kGlitchMs) {
             verdict.reachConfirmed = true;

@@ -107,11 +107,13 @@ struct FixVerdict {
     //! The fixes held since one `reachHeld` outlasted a glitch with this one: their depths are
     //! the boat's.
     bool reachConfirmed = false;
-    //! One fix was held (`reachHeld`), this one goes on from it, and the fix before it reaches
-    //! this one too, at a speed known there, kept, the held fix lying off the way between them
-    //! (past the scatter): the boat going on as it went, the held fix a glitch's, sends these
-    //! lines as much as a boat that went there. The depths held lie where the two disagree:
-    //! they are counted, not stored, however the hold ends but as a glitch (`glitchDropped`).
+    //! Fixes were held (`reachHeld`, one or a run), this one goes on from the last of them, and
+    //! the fix before them reaches this one too, at a speed known there, kept, the last held
+    //! lying off the way between them (past the scatter): the boat going on as it went, the held
+    //! fixes a glitch's (a glitch moving with the boat goes on as a boat would), sends these
+    //! lines as much as a boat that went there. The depths held up to this one lie where the two
+    //! disagree: they are counted, not stored, however the hold ends but as a glitch
+    //! (`glitchDropped`); those placed after it lie where both agree.
     bool reachHeldUntold = false;
     //! Fixes were held since one `reachHeld`, and the fix before them reaches this one better
     //! than the last of them does: they were a glitch (the last, degrees, attr its read),

@@ -286,7 +286,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // this one, going on from them younger than a glitch, holds what it places with theirs. Not
     // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells;
     // but a rest's line that drops them (a stall's end held, the rest's position back) does.
-    if (m_reachHeld.valid && verdict.reachHeldUntold) m_reachHeld.untold = true;
+    if (m_reachHeld.valid && verdict.reachHeldUntold && !verdict.reachHeld)
+        m_reachHeld.untold = m_reachHeld.placed.size();
     if (m_reachHeld.valid && verdict.rest) m_reachHeld.sentOn = true;
     if (m_reachHeld.valid && !verdict.jump &&
         ((!verdict.rest && (!verdict.repeat || verdict.restartFrom)) || verdict.glitchDropped)) {
@@ -662,8 +663,11 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     m_liveFromGps = 1;
     if (verdict.startHeld)
         m_startHeldPlaced.insert(m_startHeldPlaced.end(), placed.begin(), placed.end());
-    else if (verdict.reachHeld)
+    else if (verdict.reachHeld) {
         m_reachHeld.placed.insert(m_reachHeld.placed.end(), placed.begin(), placed.end());
+        // Up to the fix both readings claim, they put the depths apart; from it on, alike.
+        if (verdict.reachHeldUntold) m_reachHeld.untold = m_reachHeld.placed.size();
+    }
     else
         StoreLiveSoundings(placed);
 
@@ -888,16 +892,15 @@ void CKelvorPCView::CountStartHeldSoundings() {
 
 void CKelvorPCView::StoreReachHeldSoundings() {
     std::vector<CBvData> placed;
-    // The start that waited with them stands; what they placed is counted where a fix both
-    // they and the fix before them reach left them untold.
+    // The start that waited with them stands; what they placed up to the last fix both they
+    // and the fix before them reach is counted: it left them untold.
     placed.swap(m_reachHeld.startPlaced);
-    if (m_reachHeld.untold) {
-        if (!m_reachHeld.placed.empty())
-            m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(
-                static_cast<uint64_t>(m_reachHeld.placed.size()));
-    } else {
-        placed.insert(placed.end(), m_reachHeld.placed.begin(), m_reachHeld.placed.end());
-    }
+    const size_t untold = std::min(m_reachHeld.untold, m_reachHeld.placed.size());
+    if (untold > 0)
+        m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(untold));
+    placed.insert(placed.end(),
+                  m_reachHeld.placed.begin() + static_cast<std::ptrdiff_t>(untold),
+                  m_reachHeld.placed.end());
     m_reachHeld = ReachHeld{};
     StoreLiveSoundings(placed);
 }

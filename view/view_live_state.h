@@ -76,8 +76,9 @@ struct ViewLiveState {
     struct ReachHeld {
         bool valid = false;
         //! A fix both the held fixes and the fix before them reach came (`reachHeldUntold`):
-        //! what they placed is counted, not stored, unless a later fix shows them a glitch.
-        bool untold = false;
+        //! the first this many of `placed`, placed up to it, are counted, not stored, unless a
+        //! later fix shows them a glitch.
+        size_t untold = 0;
         //! Their last position was sent on as a rest's since: a run that starts the track anew
         //! ends it as a stall ends, and tells nothing of them.
         bool sentOn = false;

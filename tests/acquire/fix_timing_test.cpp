@@ -4045,6 +4045,53 @@ TEST(FixTiming, ALoneHeldFixOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDept
     }
 }
 
+TEST(FixTiming, AHeldRunOffTheWayToTheFixAfterItLeavesItsDepthsUntoldUpToThatFix) {
+    // As above (no times, a fix every 2 s, the boat at 4.2 m/s north), but the held fix of 22 s
+    // is the first of a run: the fix of 24 s goes on from it as the boat would (a glitch moving
+    // with the boat does), and the fix of 26 s lies where the fix of 20 s reaches it. Where the
+    // run's last fix lies off the way from the fix of 20 s to that of 26 s, the run is claimed
+    // by a glitch and the boat alike: untold up to 26 s. The fix of 28 s goes on from one both
+    // claim and leaves nothing more untold. Where the run lies ahead on the boat's way (it
+    // gathered speed), both put the depths alike.
+    struct Case {
+        const char* what;
+        double heldNorthM, heldEastM;
+        bool untold;
+    };
+    const Case cases[] = {
+        {"the run 12 m aside, moving with the boat", 4.2 * 22.0 + 2.0, 12.0, true},
+        {"the run ahead on the boat's way", 4.2 * 22.0 + 10.0, 0.0, false},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double northM, double eastM) {
+            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + ms + ms / 200),
+                               -1);
+        };
+        for (int ms = 0; ms <= 20000; ms += 2000) {
+            const live::FixVerdict v = take(ms, 4.2 * ms / 1000.0, 0.0);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        const live::FixVerdict held = take(22000, c.heldNorthM, c.heldEastM);
+        EXPECT_TRUE(held.reachHeld);
+        EXPECT_FALSE(held.reachHeldUntold);
+        const live::FixVerdict run = take(24000, c.heldNorthM + 4.2 * 2.0, c.heldEastM);
+        EXPECT_FALSE(run.jump || run.repeat || run.glitchDropped);
+        EXPECT_TRUE(run.reachHeldGoesOn);
+        EXPECT_FALSE(run.reachHeldUntold);
+        const live::FixVerdict back = take(26000, 4.2 * 26.0, 0.0);
+        EXPECT_FALSE(back.jump || back.repeat || back.glitchDropped);
+        EXPECT_TRUE(back.reachHeldGoesOn);
+        EXPECT_EQ(back.reachHeldUntold, c.untold);
+        const live::FixVerdict after = take(28000, 4.2 * 28.0, 0.0);
+        EXPECT_FALSE(after.jump || after.repeat || after.glitchDropped);
+        EXPECT_FALSE(after.reachHeldUntold);
+    }
+}
+
 TEST(FixTiming, ALoneHeldFixIsTimedOnByTheSpeedsKnownBeforeIt) {
     // No times, a fix a second, the boat at 4 m/s north; none from 10 s to 13 s. At 13 s a fix
     // lies 8 m east, further than the speed known kept takes the boat (held, `reachHeld`); its

@@ -2510,8 +2510,14 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
     // and coming back, or the receiver leaving it): from the last fix before the glitch to the
     // first after it they disagree where each depth lies, and the depths read between may be
     // counted (live::FixTiming::RestartAlongRun).
+    // Without times, where the link hands lines over in bursts, a step's time is what the reads
+    // leave: the link may have held the glitch's first fix back as long as a burst lasts, a
+    // period after the fix before it (live::FixTiming::Seen::heldUpToMs), and the boat going on
+    // and gathering over that time reaches the glitch as well.
     auto inUntoldGlitch = [&](const Depth& d) {
-        if (g.stamps != GeneratedLink::Whole || d.before < 0 || d.after < 0) return false;
+        const bool openByBursts = g.stamps == GeneratedLink::None && g.burstShare > 0.0;
+        if ((g.stamps != GeneratedLink::Whole && !openByBursts) || d.before < 0 || d.after < 0)
+            return false;
         const int from = fixes[static_cast<size_t>(d.before)].at;
         const int to = fixes[static_cast<size_t>(d.after)].at;
         for (const GeneratedLink::Glitch& glitch : g.glitches) {
@@ -2519,7 +2525,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             double fastest = 0.0;
             for (int t = glitch.fromMs; t <= glitch.toMs; t += BoatWay::kWayStepMs)
                 fastest = std::max(fastest, BoatWay::At(m_way.over, t));
-            const double openS = 2.0;
+            const double openS =
+                openByBursts ? static_cast<double>(g.maxBurstMs + g.fixMs) / 1000.0 : 2.0;
             const double reach = fastest * openS +
                                  0.5 * live::FixTiming::kGatherMps2 * openS * openS +
                                  live::FixTiming::kScatterMetres;
@@ -3017,6 +3024,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // again once, and the boat's fix after it, which both it and the fix before
                       // it reach: the depths between are counted, never stored at the glitch.
                       13636u,
+                      // No times, five a second in bursts: a glitch 12 m off moving with the boat
+                      // for 1.5 s, the boat's fix after it reached from the fix before it: the
+                      // depths up to it are counted, those after it stored once the run outlasts
+                      // a glitch.
+                      15119u,
                       // Four a second to the whole second, latency 500 ms: the boat comes to rest
                       // inside a fixed glitch and lies there to Exit; the flush places the rest's
                       // depths at the rest, none moved back along the way it came by.
@@ -3187,6 +3199,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 246u: return std::string("NoTimesAFixedGlitchAfterASilenceSentOnAsAStall");
         case 12801u: return std::string("MultiplexerAFixedGlitchInASilenceSentOnAsAStall");
         case 13636u: return std::string("NoTimesEvery2sAFixedGlitchBothTheBoatsWaysReach");
+        case 15119u: return std::string("NoTimesBurstsAMovingGlitchBothTheBoatsWaysReach");
         case 10176u: return std::string("WholeSecondsEvery2sAMovingGlitchOutlastingAStartAfterASilence");
         case 19494u: return std::string("NoTimesFiveHertzAFixedGlitchSentOnThenSilentTheBoatNearerTheTrack");
         case 6421u: return std::string("NoTimesAFixedGlitchOffARestEndingItAsAStall");
