@@ -4002,24 +4002,31 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedAndSentOnAsAStallIsAGlitchWh
     }
 }
 
-TEST(FixTiming, ALoneHeldFixOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDepthsUntold) {
+TEST(FixTiming, AHeldFixOrRunOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDepthsUntold) {
     // No times, a fix every 2 s, each read 10 ms later than a period after the one before (a
     // step longer than a fix step tells no way), the boat at 4.2 m/s north: each step over the
     // receiver's period bounds its speed only loosely. At 22 s a fix lies further than that
-    // bound kept takes the boat (held, `reachHeld`), its position sent again at 24 s; at 26 s
-    // the next lies where the fix of 20 s reaches it at the speed known there, kept, and the
-    // held fix reaches it too. Where the held fix lies off the way between the two, a glitch's
-    // fixed position and a boat that went there send the same lines and put the depths between
-    // them apart: untold. Where it lies on that way (the boat gathered speed and went on), both
-    // put them alike.
+    // bound kept takes the boat (held, `reachHeld`). At 24 s either its position is sent again
+    // (a lone held fix) or the next goes on from it as the boat would (a run: a glitch moving
+    // with the boat does so). At 26 s the next lies where the fix of 20 s reaches it at the
+    // speed known there, kept, and the held fix or run reaches it too. Where the held fix (or
+    // the run's last) lies off the way between the two, a glitch's position and a boat that
+    // went there send the same lines and put the depths between them apart: untold up to 26 s.
+    // Where it lies ahead on that way (the boat gathered speed and went on), both put them
+    // alike. The fix of 28 s goes on from one both claim and leaves nothing more untold.
     struct Case {
         const char* what;
         double heldNorthM, heldEastM;
+        bool run;
+        double backNorthM;
         bool untold;
     };
     const Case cases[] = {
-        {"the held fix 12 m aside", 4.2 * 22.0 + 6.0, 12.0, true},
-        {"the held fix ahead on the boat's way", 4.2 * 22.0 + 10.0, 0.0, false},
+        {"a lone held fix 12 m aside", 4.2 * 22.0 + 6.0, 12.0, false, 4.2 * 26.0 + 2.0, true},
+        {"a lone held fix ahead on the boat's way", 4.2 * 22.0 + 10.0, 0.0, false,
+         4.2 * 26.0 + 2.0, false},
+        {"a run 12 m aside, moving with the boat", 4.2 * 22.0 + 2.0, 12.0, true, 4.2 * 26.0, true},
+        {"a run ahead on the boat's way", 4.2 * 22.0 + 10.0, 0.0, true, 4.2 * 26.0, false},
     };
     const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
     for (const Case& c : cases) {
@@ -4037,56 +4044,19 @@ TEST(FixTiming, ALoneHeldFixOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDept
         const live::FixVerdict held = take(22000, c.heldNorthM, c.heldEastM);
         EXPECT_TRUE(held.reachHeld);
         EXPECT_FALSE(held.reachHeldUntold);
-        EXPECT_TRUE(take(24000, c.heldNorthM, c.heldEastM).repeat);
-        const live::FixVerdict next = take(26000, 4.2 * 26.0 + 2.0, 0.0);
-        EXPECT_FALSE(next.jump || next.repeat || next.glitchDropped);
-        EXPECT_TRUE(next.reachHeldGoesOn);
-        EXPECT_EQ(next.reachHeldUntold, c.untold);
-    }
-}
-
-TEST(FixTiming, AHeldRunOffTheWayToTheFixAfterItLeavesItsDepthsUntoldUpToThatFix) {
-    // As above (no times, a fix every 2 s, the boat at 4.2 m/s north), but the held fix of 22 s
-    // is the first of a run: the fix of 24 s goes on from it as the boat would (a glitch moving
-    // with the boat does), and the fix of 26 s lies where the fix of 20 s reaches it. Where the
-    // run's last fix lies off the way from the fix of 20 s to that of 26 s, the run is claimed
-    // by a glitch and the boat alike: untold up to 26 s. The fix of 28 s goes on from one both
-    // claim and leaves nothing more untold. Where the run lies ahead on the boat's way (it
-    // gathered speed), both put the depths alike.
-    struct Case {
-        const char* what;
-        double heldNorthM, heldEastM;
-        bool untold;
-    };
-    const Case cases[] = {
-        {"the run 12 m aside, moving with the boat", 4.2 * 22.0 + 2.0, 12.0, true},
-        {"the run ahead on the boat's way", 4.2 * 22.0 + 10.0, 0.0, false},
-    };
-    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        live::FixTiming timing;
-        auto take = [&](int ms, double northM, double eastM) {
-            return timing.Take(TimedFix(57.0 + northM / kMetresPerDegree,
-                                        11.0 + eastM * lonPerMetre, 5000 + ms + ms / 200),
-                               -1);
-        };
-        for (int ms = 0; ms <= 20000; ms += 2000) {
-            const live::FixVerdict v = take(ms, 4.2 * ms / 1000.0, 0.0);
-            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        if (c.run) {
+            const live::FixVerdict run = take(24000, c.heldNorthM + 4.2 * 2.0, c.heldEastM);
+            EXPECT_FALSE(run.jump || run.repeat || run.glitchDropped);
+            EXPECT_TRUE(run.reachHeldGoesOn);
+            EXPECT_FALSE(run.reachHeldUntold);
+        } else {
+            EXPECT_TRUE(take(24000, c.heldNorthM, c.heldEastM).repeat);
         }
-        const live::FixVerdict held = take(22000, c.heldNorthM, c.heldEastM);
-        EXPECT_TRUE(held.reachHeld);
-        EXPECT_FALSE(held.reachHeldUntold);
-        const live::FixVerdict run = take(24000, c.heldNorthM + 4.2 * 2.0, c.heldEastM);
-        EXPECT_FALSE(run.jump || run.repeat || run.glitchDropped);
-        EXPECT_TRUE(run.reachHeldGoesOn);
-        EXPECT_FALSE(run.reachHeldUntold);
-        const live::FixVerdict back = take(26000, 4.2 * 26.0, 0.0);
+        const live::FixVerdict back = take(26000, c.backNorthM, 0.0);
         EXPECT_FALSE(back.jump || back.repeat || back.glitchDropped);
         EXPECT_TRUE(back.reachHeldGoesOn);
         EXPECT_EQ(back.reachHeldUntold, c.untold);
-        const live::FixVerdict after = take(28000, 4.2 * 28.0, 0.0);
+        const live::FixVerdict after = take(28000, c.backNorthM + 4.2 * 2.0, 0.0);
         EXPECT_FALSE(after.jump || after.repeat || after.glitchDropped);
         EXPECT_FALSE(after.reachHeldUntold);
     }

@@ -30,6 +30,15 @@ protected:
     }
     CKelvorPCView& View() { return *m_view; }
 
+    //! Degrees of latitude in a metre, and of longitude at 57 degrees north.
+    static constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
+    static inline const double kEastDegPerMetre =
+        kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
+    //! The latitude at `tick` of a boat going north at 3 m/s, at 57 degrees north at 10 s.
+    static double NorthAt3Mps(uint32_t tick) {
+        return 57.0 + 3.0 * (static_cast<double>(tick) - 10000.0) / 1000.0 * kNorthDegPerMetre;
+    }
+
     //! A fix at `lat`, `lon` (degrees, north and east) handed over with `tick`, then the
     //! handler.
     void Fix(double lat, double lon, uint32_t tick, int hdop10 = 12) {
@@ -443,11 +452,6 @@ TEST_F(LiveHandlersTest, DepthsReadInTheLinksFirstSecondsWaitForItsStartToBeConf
 // where the boat went on from the fix before, no boat going there from the far one, the far one
 // was a glitch: the depths lie between the fixes around it, on the boat's way.
 TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
-    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
-    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
-    auto lat = [&](uint32_t tick) {
-        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
-    };
     for (const bool stopLog : {false, true}) {
         SCOPED_TRACE(stopLog ? "Stop Log" : "logging");
         m_doc.m_soundings.RemoveAll();
@@ -455,23 +459,24 @@ TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
         View().m_liveSoundings.RemoveAll();
         View().m_trackLog.RemoveAll();
         View().m_fixTiming.Forget();
-        for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(lat(tick), 11.0, tick);
+        for (uint32_t tick = 10000; tick <= 14000; tick += 1000)
+            Fix(NorthAt3Mps(tick), 11.0, tick);
         const int stored = m_doc.m_soundings.GetSize();
         Depth(5.0, 14500);
         // The fixes of 15-17 s lost; at 18 s one 35 m east of the boat.
-        Fix(lat(18000), 11.0 + 35.0 * eastDegPerMetre, 18000);
+        Fix(NorthAt3Mps(18000), 11.0 + 35.0 * kEastDegPerMetre, 18000);
         EXPECT_EQ(m_doc.m_soundings.GetSize(), stored);
         Depth(6.0, 18500);
         if (stopLog) {
             View().OnStopLog();
             EXPECT_EQ(m_doc.m_soundings.GetSize(), stored);
         }
-        Fix(lat(19000), 11.0, 19000);
+        Fix(NorthAt3Mps(19000), 11.0, 19000);
         ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 2);
         for (int i = stored; i < stored + 2; ++i) {
-            EXPECT_NEAR(m_doc.m_soundings[i].lon, 11.0, 1.0 * eastDegPerMetre) << i;
-            EXPECT_GT(m_doc.m_soundings[i].lat, lat(14000)) << i;
-            EXPECT_LT(m_doc.m_soundings[i].lat, lat(19000)) << i;
+            EXPECT_NEAR(m_doc.m_soundings[i].lon, 11.0, 1.0 * kEastDegPerMetre) << i;
+            EXPECT_GT(m_doc.m_soundings[i].lat, NorthAt3Mps(14000)) << i;
+            EXPECT_LT(m_doc.m_soundings[i].lat, NorthAt3Mps(19000)) << i;
         }
         EXPECT_FLOAT_EQ(m_doc.m_soundings[stored + 1].depth, 6.0f);
         // Nor is it a point of the track.
@@ -484,30 +489,25 @@ TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
 // there, so nothing is placed toward it. What it placed waits again with the fix before it,
 // and the restart counts what was read before the run as it counts any such depth.
 TEST_F(LiveHandlersTest, ARunThatStartsTheTrackAnewShowsAHeldFixNoneOfTheBoats) {
-    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
-    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
-    auto lat = [&](uint32_t tick) {
-        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
-    };
-    for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(lat(tick), 11.0, tick);
+    for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(NorthAt3Mps(tick), 11.0, tick);
     const int stored = m_doc.m_soundings.GetSize();
     const uint64_t counted = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
     Depth(5.0, 14500);
     // The fixes of 15-17 s lost; at 18 s one 35 m east of the boat, held.
-    Fix(lat(18000), 11.0 + 35.0 * eastDegPerMetre, 18000);
+    Fix(NorthAt3Mps(18000), 11.0 + 35.0 * kEastDegPerMetre, 18000);
     Depth(6.0, 18500);
     // From 19 s on, 100 m west of the way: a run until it outlasts a glitch.
     for (uint32_t tick = 19000; tick <= 19000 + live::FixTiming::kGlitchMs + 1000; tick += 1000) {
-        Fix(lat(tick), 11.0 - 100.0 * eastDegPerMetre, tick);
+        Fix(NorthAt3Mps(tick), 11.0 - 100.0 * kEastDegPerMetre, tick);
         if (tick == 20000) Depth(7.0, 20500);
     }
     EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted + 2);
     ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 1);
     EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 7.0f);
-    EXPECT_NEAR(m_doc.m_soundings[stored].lon, 11.0 - 100.0 * eastDegPerMetre,
-                1.0 * eastDegPerMetre);
+    EXPECT_NEAR(m_doc.m_soundings[stored].lon, 11.0 - 100.0 * kEastDegPerMetre,
+                1.0 * kEastDegPerMetre);
     // Nor is the held fix a point of the track.
-    for (const CKvrData& p : View().m_trackLog) EXPECT_LT(p.lon, 11.0 + 1.0 * eastDegPerMetre);
+    for (const CKvrData& p : View().m_trackLog) EXPECT_LT(p.lon, 11.0 + 1.0 * kEastDegPerMetre);
 }
 
 // A start after a silence whose fixes outlast a receiver's glitch only by one reached only as
@@ -516,26 +516,23 @@ TEST_F(LiveHandlersTest, ARunThatStartsTheTrackAnewShowsAHeldFixNoneOfTheBoats) 
 // where Exit comes first, that fix stands, and the start with it: nothing is counted, and
 // what was read since is placed at it.
 TEST_F(LiveHandlersTest, AStartAfterASilenceWaitsWithAFixReachedOnlyAsTheBoatGathersSpeed) {
-    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
-    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
-    auto lat = [&](uint32_t tick) {
-        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
-    };
     for (const bool exitFirst : {false, true}) {
         SCOPED_TRACE(exitFirst ? "Exit" : "the next fix");
         m_doc.m_soundings.RemoveAll();
         View().m_liveSoundings.RemoveAll();
         View().m_trackLog.RemoveAll();
         View().m_fixTiming.Forget();
-        for (uint32_t tick = 10000; tick <= 16000; tick += 1000) Fix(lat(tick), 11.0, tick);
+        for (uint32_t tick = 10000; tick <= 16000; tick += 1000)
+            Fix(NorthAt3Mps(tick), 11.0, tick);
         // Silent from 16 s to 24 s; the track starts anew there, held.
-        for (uint32_t tick = 24000; tick <= 28000; tick += 1000) Fix(lat(tick), 11.0, tick);
+        for (uint32_t tick = 24000; tick <= 28000; tick += 1000)
+            Fix(NorthAt3Mps(tick), 11.0, tick);
         const int stored = m_doc.m_soundings.GetSize();
         const uint64_t counted = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
         Depth(5.0, 26500); // placed by the fix at 27 s, held with the start
         Depth(6.0, 28500);
         // The fixes of 29-31 s lost; at 32 s, 8 s after the start, one 35 m east of the boat.
-        Fix(lat(32000), 11.0 + 35.0 * eastDegPerMetre, 32000);
+        Fix(NorthAt3Mps(32000), 11.0 + 35.0 * kEastDegPerMetre, 32000);
         EXPECT_EQ(m_doc.m_soundings.GetSize(), stored);
         Depth(7.0, 32300);
         if (exitFirst) {
@@ -543,14 +540,14 @@ TEST_F(LiveHandlersTest, AStartAfterASilenceWaitsWithAFixReachedOnlyAsTheBoatGat
             View().TakeInHeldSoundings();
             View().ReleaseDocumentWrites();
         } else {
-            Fix(lat(33000), 11.0, 33000);
+            Fix(NorthAt3Mps(33000), 11.0, 33000);
         }
         ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 3);
         EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted);
         EXPECT_FLOAT_EQ(m_doc.m_soundings[stored].depth, 5.0f);
-        EXPECT_NEAR(m_doc.m_soundings[stored].lon, 11.0, 1.0 * eastDegPerMetre);
+        EXPECT_NEAR(m_doc.m_soundings[stored].lon, 11.0, 1.0 * kEastDegPerMetre);
         if (!exitFirst) {
-            EXPECT_NEAR(m_doc.m_soundings[stored + 1].lon, 11.0, 1.0 * eastDegPerMetre);
+            EXPECT_NEAR(m_doc.m_soundings[stored + 1].lon, 11.0, 1.0 * kEastDegPerMetre);
         }
     }
 }
@@ -558,15 +555,10 @@ TEST_F(LiveHandlersTest, AStartAfterASilenceWaitsWithAFixReachedOnlyAsTheBoatGat
 // Exit while such a fix holds what it placed: no next fix comes to show it a glitch, and it
 // stands. Its depths are changes the save question asks about, and a Yes stores them.
 TEST_F(LiveHandlersTest, ExitAsksAboutTheDepthsAFixReachedOnlyAsTheBoatGathersSpeedHolds) {
-    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
-    const double eastDegPerMetre = kNorthDegPerMetre / std::cos(57.0 * 3.14159265 / 180.0);
-    auto lat = [&](uint32_t tick) {
-        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
-    };
-    for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(lat(tick), 11.0, tick);
+    for (uint32_t tick = 10000; tick <= 14000; tick += 1000) Fix(NorthAt3Mps(tick), 11.0, tick);
     const int stored = m_doc.m_soundings.GetSize();
     Depth(5.0, 14500);
-    Fix(lat(18000), 11.0 + 35.0 * eastDegPerMetre, 18000);
+    Fix(NorthAt3Mps(18000), 11.0 + 35.0 * kEastDegPerMetre, 18000);
     ASSERT_EQ(m_doc.m_soundings.GetSize(), stored);
     m_doc.SetModifiedFlag(false); // saved since
     View().HoldDocumentWrites();
@@ -582,10 +574,6 @@ TEST_F(LiveHandlersTest, ExitAsksAboutTheDepthsAFixReachedOnlyAsTheBoatGathersSp
 // 0, however their reads came: a boat at rest goes nowhere, and the latency moves none of them
 // back along the way it came.
 TEST_F(LiveHandlersTest, AFlushAtRestPlacesTheDepthsAtTheRestWhateverTheLatency) {
-    constexpr double kNorthDegPerMetre = 1.0 / 111195.0;
-    auto lat = [&](uint32_t tick) {
-        return 57.0 + 3.0 * (tick - 10000) / 1000.0 * kNorthDegPerMetre;
-    };
     View().m_genSet.m_latency = 500;
     for (const bool exit : {false, true}) {
         SCOPED_TRACE(exit ? "Exit" : "Stop Log");
@@ -594,12 +582,12 @@ TEST_F(LiveHandlersTest, AFlushAtRestPlacesTheDepthsAtTheRestWhateverTheLatency)
         View().m_liveSoundings.RemoveAll();
         View().m_trackLog.RemoveAll();
         View().m_fixTiming.Forget();
-        LeadInTo(lat(14000), 11.0, 14000, 1000, 3.0 * kNorthDegPerMetre, 0.0);
-        Fix(lat(14000), 11.0, 14000); // the boat stops here, at 3 m/s before
+        LeadInTo(NorthAt3Mps(14000), 11.0, 14000, 1000, 3.0 * kNorthDegPerMetre, 0.0);
+        Fix(NorthAt3Mps(14000), 11.0, 14000); // the boat stops here, at 3 m/s before
         const int stored = m_doc.m_soundings.GetSize();
         for (uint32_t tick = 15000; tick <= 18000; tick += 1000) {
             Depth(5.0 + tick / 1000, tick - 500);
-            Fix(lat(14000), 11.0, tick);
+            Fix(NorthAt3Mps(14000), 11.0, tick);
         }
         // Two handed over together: their reads tell nothing of when they were sent.
         Depth(9.0, 18500);
@@ -613,7 +601,8 @@ TEST_F(LiveHandlersTest, AFlushAtRestPlacesTheDepthsAtTheRestWhateverTheLatency)
         }
         ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + 6);
         for (int i = stored; i < stored + 6; ++i) {
-            EXPECT_NEAR(m_doc.m_soundings[i].lat, lat(14000), 0.05 * kNorthDegPerMetre) << i;
+            EXPECT_NEAR(m_doc.m_soundings[i].lat, NorthAt3Mps(14000), 0.05 * kNorthDegPerMetre)
+                << i;
             EXPECT_EQ(m_doc.m_soundings[i].velNorth, 0.0f) << i;
         }
     }
