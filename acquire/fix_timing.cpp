@@ -1702,6 +1702,13 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     const bool firstOfSecond = FirstOfItsSecondSeen(from);
     // What the receiver sends beside its fixes, and its period, stay the receiver's.
     const Receiver receiver = m_receiver;
+    // How late after its time the link reads a fix is the link's: a glitch or a stall of the
+    // receiver leaves it as it was, and only a silence or a clock step makes it be learnt
+    // again. Kept where the run's first time came after the track's last, the clock running on.
+    const LinkReads reads = m_reads;
+    const bool keepReadOffsets = m_track.havePrevious && m_track.previous.utcMs >= 0 &&
+                                 from.utcMs >= 0 &&
+                                 FixTimingStampInterval(m_track.previous.utcMs, from.utcMs) > 0;
     Forget();
     m_receiver = receiver;
     CKvrData start = FixTimingPoint(from.lat, from.lon);
@@ -1711,6 +1718,14 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     // with, its position sent on) or what it replaced may be the glitch, and the fix that
     // starts the track confirms a run that outlasted one.
     Take(start, from.utcMs);
+    if (keepReadOffsets && reads.readOffsetCount > 0) {
+        std::copy(std::begin(reads.readOffsets), std::end(reads.readOffsets),
+                  std::begin(m_reads.readOffsets));
+        m_reads.readOffsetCount = reads.readOffsetCount;
+        m_reads.readOffsetNext = reads.readOffsetNext;
+        m_reads.readOffsetFrom = reads.readOffsetFrom;
+        NoteReadOffset(from, false);
+    }
     // The link stays what it was: stamps with fractions of a second time every fix, that one's
     // own too. A link's first whole-second fix may be taken anywhere in its second; this one
     // came under a later time than the fix before it, as a second's first does.

@@ -2108,6 +2108,37 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
     }
 }
 
+TEST(FixTiming, ARunThatStartsTheTrackAfterAStallKeepsTheLinksReadDelay) {
+    // One fix a second stamped to the whole second, each read 5 ms after it was taken; the boat
+    // goes north at 3 m/s. The receiver stalls, sending the position of 9 s on from 10 s to
+    // 15 s; the fixes after it are held as a run until it outlasts a glitch and starts the track
+    // at its first fix. A burst held that first fix back to 35 ms before the next: the next,
+    // read as late after its stamp as the link read its fixes before the stall, was read on
+    // time (a stall of the receiver leaves the link's delay as it was), and the pair it starts
+    // keeps time by its stamps.
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    live::FixTiming timing;
+    std::optional<live::FixVerdict> restart;
+    for (int ms = 0; ms <= 30000 && !restart; ms += 1000) {
+        const bool stalled = ms >= 10000 && ms < 16000;
+        const int read = ms == 16000 ? 16965 : ms + 5;
+        const live::FixVerdict v =
+            timing.Take(TimedFix(lat(stalled ? 9000 : ms), 11.0, 5000 + read), kNoon + ms);
+        if (v.restartFrom) restart = v;
+    }
+    ASSERT_TRUE(restart.has_value());
+    ASSERT_NEAR(restart->restartFrom->lat, lat(16000), 1e-9);
+    // The run's second fix was read 35 ms after its first: the pair between them times
+    // nothing. The pair from the second to the third does.
+    ASSERT_GE(restart->replayed.size(), 2u);
+    const live::ReplayedFix& third = restart->replayed[1];
+    ASSERT_NEAR(third.fix.lat, lat(18000), 1e-9);
+    EXPECT_TRUE(third.verdict.readsKeepTime);
+    EXPECT_EQ(third.verdict.intervalMs, 1000);
+    ASSERT_TRUE(third.verdict.velocity.has_value());
+    EXPECT_NEAR(third.verdict.velocity->north, 3.0, 0.05);
+}
+
 TEST(FixTiming, AFixReadLateInABurstGoesOnWithNoGlitchItsStampsSayNoBoatReaches) {
     // A boat at 5 m/s north, a fix a second stamped to the whole second or to the hundredth
     // (one receiver's clock); at 10 s one fix 30 m east (a glitch of one fix), then the
