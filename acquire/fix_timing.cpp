@@ -2380,7 +2380,18 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         // does not reach starts the track after the silence (the run was a glitch).
         if (pastGapRule && !RunOutlastsGlitch(runK, cur) &&
             TrackBeforeSilenceReaches(runFrom) == Told::No) {
+            // The receiver may be back on the boat here, as within the gap rule (`backOnTrack`):
+            // the track, its speed kept, reaches this fix as the run does, where it did not
+            // reach the run's first. A run outlasting a glitch starts the track here; what was
+            // read before, placed apart by the two, is counted. Not off a start nothing
+            // confirmed (a silence's, the link's first, a restart): it may be the glitch, and
+            // knows no speed of the boat's to keep.
+            const bool startUnconfirmed =
+                m_track.startOpen || m_track.trackStartHeld || m_track.silenceStartHeld;
+            const bool backOnTrack = !startUnconfirmed && TrackReaches(m_track.previous, cur) &&
+                                     ReachesAtKnownSpeed(cur);
             KeepRefused(cur);
+            m_held.refused[m_held.refusedCount - 1].backOnTrack = backOnTrack;
             FixVerdict jump;
             jump.jump = true;
             return jump;

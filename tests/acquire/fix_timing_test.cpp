@@ -4093,6 +4093,52 @@ TEST(FixTiming, AHeldFixOrRunOffTheWayToAFixTheFixBeforeItReachesTooLeavesItsDep
     }
 }
 
+TEST(FixTiming, ARunPastTheGapRuleStartsTheTrackWhereTheTrackAtItsSpeedKeptReachesItToo) {
+    // No times, a fix every 2 s, the boat at 4 m/s north. At 22 s and 24 s the receiver sends a
+    // run east of the boat (jumps the track does not reach), the fix of 24 s read in a burst
+    // (its step timed by nothing); the fix of 26 s comes in another burst after a pause, past
+    // the gap rule after the track's last fix (20 s), but the run was sent within it: no
+    // silence. The link may have held that fix back since the line read before its burst: the
+    // run is younger than a glitch there, and reaches it (held with it). Where the track, the
+    // boat keeping its speed, reaches it too (back on the boat's way), both put the boat there
+    // and from there on: the fix of 28 s, the run outlasting a glitch, starts the track at the
+    // fix of 26 s, not at the run's first (the depths read before it lie where the two
+    // disagree). Where it goes on with the run off the boat's way, at the run's first.
+    struct Case {
+        const char* what;
+        double east22M, east24M, east26M, east28M; //!< each fix east of the boat's way
+        int startMs;                               //!< where the track starts anew
+    };
+    const Case cases[] = {
+        {"the run coming back to the boat's way", 60.0, 44.0, 0.0, 0.0, 26000},
+        {"the run going on off the boat's way", 60.0, 44.0, 28.0, 12.0, 22000},
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double eastM, int readLateMs) {
+            return timing.Take(TimedFix(57.0 + 4.0 * ms / 1000.0 / kMetresPerDegree,
+                                        11.0 + eastM * lonPerMetre, 5000 + ms + readLateMs),
+                               -1);
+        };
+        for (int ms = 0; ms <= 20000; ms += 2000) {
+            const live::FixVerdict v = take(ms, 0.0, 10);
+            EXPECT_FALSE(v.jump || v.reachHeld) << ms;
+        }
+        EXPECT_TRUE(take(22000, c.east22M, 10).jump);
+        for (const int depthRead : {22277, 22762, 24182, 24184}) timing.NoteLine(5000 + depthRead);
+        EXPECT_TRUE(take(24000, c.east24M, 186).jump);
+        for (const int depthRead : {25509, 25511, 25513, 27486}) timing.NoteLine(5000 + depthRead);
+        EXPECT_TRUE(take(26000, c.east26M, 1488).jump);
+        timing.NoteLine(5000 + 27813);
+        const live::FixVerdict restart = take(28000, c.east28M, 652);
+        ASSERT_TRUE(restart.restartFrom.has_value());
+        EXPECT_NEAR(restart.restartFrom->lat, 57.0 + 4.0 * c.startMs / 1000.0 / kMetresPerDegree,
+                    1e-9);
+    }
+}
+
 TEST(FixTiming, ALoneHeldFixIsTimedOnByTheSpeedsKnownBeforeIt) {
     // No times, a fix a second, the boat at 4 m/s north; none from 10 s to 13 s. At 13 s a fix
     // lies 8 m east, further than the speed known kept takes the boat (held, `reachHeld`); its

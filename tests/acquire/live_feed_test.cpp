@@ -2666,6 +2666,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // the last fix than the boat's speed takes it but behind and aside, off
                       // the track's way.
                       2183u,
+                      // No times, a fix every 2 s read in bursts: a glitch 44 m off moving with
+                      // the boat, the boat's fix after it joining its run past the gap rule where
+                      // the track at its speed kept reaches that fix too.
+                      7005u,
                       // No times, a fix a second read in bursts: a glitch's fix 14 m off, fixed,
                       // and the boat's own fix after it, no way a boat carried on from it.
                       7660u,
@@ -3216,6 +3220,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 19588u: return std::string("FineStampsAMovingGlitchsRunReachingTheBoatsFixOffItsWay");
         case 12180u: return std::string("MultiplexerFineStampsAClockStepBackAmongAMovingGlitchsFixes");
         case 18819u: return std::string("WholeSecondsARunAfterAStallItsFirstFixInABurstTheNextOnTime");
+        case 7005u: return std::string("NoTimesBurstsAMovingGlitchsRunJoinedPastTheGapRuleOnTheBoatsWay");
         default: break;
         }
         switch (param & ~kNarrowLink) {
