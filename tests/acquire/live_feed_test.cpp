@@ -3070,7 +3070,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Stamped to a tenth, a multiplexer over a 5 Hz receiver, lines held back
                       // in bursts: a glitch 177 m off moving with the boat, the clock stepped
                       // back among its fixes, and the boat's own fix after it.
-                      12180u),
+                      12180u,
+                      // Stamped to a tenth, a fix a second: the first fix after a silence a
+                      // glitch 18 m off, fixed, the boat's own fix after it taken from it, and the
+                      // boat's fixes after that refused off the glitch's step: they start the
+                      // track at the boat's fix before them, on their way a step back.
+                      3224u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
