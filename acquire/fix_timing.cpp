@@ -1775,6 +1775,56 @@ CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& 
     return start;
 }
 
+bool FixTiming::RunGoesOnFromLastFix(int k) const {
+    auto same = [](const Seen& a, const Seen& b) {
+        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
+    };
+    if (!m_track.havePrevious) return false;
+    const Seen& last = m_track.previous;
+    const Seen& run = m_held.refused[k].run;
+    // A rest (or a stall it may be): when the boat left it, nothing tells.
+    if (m_track.haveVelocity && m_track.velocitySpanMs == 0 && VelocityGivenAt(last))
+        return false;
+    // The run's first step: from its first fix to the next fix of it.
+    const Seen* next = nullptr;
+    for (int j = 0; j < m_held.refusedCount && !next; ++j) {
+        const Refused& r = m_held.refused[j];
+        if (!r.repeat && same(r.run, run) && !same(r.fix, run)) next = &r.fix;
+    }
+    if (!next) return false;
+    const std::optional<Velocity> way = VelocityBetween(FixTimingPoint(run.lat, run.lon),
+                                                        FixTimingPoint(next->lat, next->lon), 1000);
+    const int64_t leastMs = LeastStepMs(run, *next);
+    const int64_t longestMs = RunStepMs(run, *next);
+    // A step whose times leave nothing, or no longer than the scatter, tells no way.
+    if (!way || leastMs <= 0 || longestMs < leastMs || longestMs > kLongestFixStepMs ||
+        std::hypot(way->east, way->north) <= kScatterMetres + RoundingMetres(run))
+        return false;
+    return CarriedReaches(last, run, *way, leastMs, longestMs, false);
+}
+
+CKvrData FixTiming::RestartAtLastAlongRun(int k, std::vector<ReplayedFix>& replayed) {
+    auto same = [](const Seen& a, const Seen& b) {
+        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
+    };
+    const Seen run = m_held.refused[k].run;
+    std::vector<Seen> fixes;
+    for (int j = 0; j < m_held.refusedCount; ++j)
+        if (!m_held.refused[j].repeat && same(m_held.refused[j].run, run))
+            fixes.push_back(m_held.refused[j].fix);
+    const Seen last = m_track.previous; // RestartAt forgets the track
+    const CKvrData start = RestartAt(last);
+    replayed.clear();
+    for (const Seen& s : fixes) {
+        CKvrData f = FixTimingPoint(s.lat, s.lon);
+        f.attr = static_cast<int32_t>(s.tick);
+        FixVerdict v = Take(f, s.utcMs);
+        if (v.jump || v.repeat) continue; // none of the track's after all: its depths wait on
+        replayed.push_back({f, s.utcMs, std::move(v)});
+    }
+    return start;
+}
+
 bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
     for (int k = m_held.refusedSpent; k < m_held.refusedCount; ++k) {
         const Seen from = m_held.refused[k].fix;
@@ -2850,7 +2900,14 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
                                      ? m_held.refused[k].run
                                      : from;
             std::vector<ReplayedFix> replayed;
-            CKvrData start = RestartAlongRun(startAt, replayed);
+            // The track's last fix going on into the run as the run goes on is the run's first:
+            // the step into it (off a glitch before it) refused the run, not where it lies. The
+            // track starts there, and the depths read since it lie between it and the run's.
+            const Seen& runFirst = m_held.refused[k].run;
+            const bool fromLast = startAt.tick == runFirst.tick &&
+                                  startAt.utcMs == runFirst.utcMs && RunGoesOnFromLastFix(k);
+            CKvrData start = fromLast ? RestartAtLastAlongRun(k, replayed)
+                                      : RestartAlongRun(startAt, replayed);
             FixVerdict moved = Take(fix, utcMs, afterLoss);
             if (moved.jump) {
                 // Their times say no boat makes it: no agreement after all.

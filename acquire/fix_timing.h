@@ -610,6 +610,16 @@ private:
     //! As RestartAt, then the fixes refused after `from` in the run it began taken in order,
     //! as the track's: what the timing made of each, for the depths read between them.
     CKvrData RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed);
+    //! The track's last fix goes on into the held run of refused fix `k` as the run goes on:
+    //! the run's first step (from its first fix to its next, both times known within a fix
+    //! step), carried on from the track's last fix over the time between it and the run's first
+    //! fix, puts the boat keeping its way at that first fix (CarriedReaches, gathering nothing).
+    //! False where the run has no such step or it is no longer than the scatter (no way), or
+    //! the track's last fix is a rest's (when the boat left it, nothing tells).
+    bool RunGoesOnFromLastFix(int k) const;
+    //! As RestartAlongRun, from the track's last fix: it starts the track, and the fixes of the
+    //! held run of refused fix `k`, its first among them, are taken after it in order.
+    CKvrData RestartAtLastAlongRun(int k, std::vector<ReplayedFix>& replayed);
     bool ConfirmRefused(const Seen& cur, FixVerdict& verdict);
 
     //! The receiver's own speed over ground, as its last RMC or VTG line said it.

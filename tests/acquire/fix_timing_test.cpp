@@ -4840,3 +4840,48 @@ TEST(FixTiming, AClockStepBackAmongAGlitchsMovingFixesTimesNothingAcrossThem) {
         if (back.velocity) { EXPECT_NEAR(back.velocity->north, 2.0, 0.2); }
     }
 }
+
+TEST(FixTiming, ARunGoingOnFromTheTracksLastFixAsItGoesOnStartsTheTrackThere) {
+    // The boat goes north at 8 m/s, a fix every 500 ms stamped to the tenth. A start's first
+    // fix is a glitch 18 m east (the link's first fix, or the first after a silence); the next
+    // is the boat's, taken from it with the glitch's step as its velocity, so the boat's fixes
+    // after it are refused as jumps off that way. Once they outlast a glitch they start the
+    // track: at the track's last fix, which lies on their way a step back, as one of them.
+    struct Case {
+        const char* what;
+        bool afterSilence;
+    };
+    const Case cases[] = {
+        {"the link's first fix a glitch", false},
+        {"the first fix after a silence a glitch", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        constexpr double kMetresPerDegreeEast = kMetresPerDegree * 0.5446; // cos 57 degrees
+        auto take = [&](int ms, double eastMetres) {
+            return timing.Take(TimedFix(57.0 + 8.0 * ms / 1000.0 / kMetresPerDegree,
+                                        11.0 + eastMetres / kMetresPerDegreeEast,
+                                        5000 + static_cast<int32_t>(ms)),
+                               kNoon + ms);
+        };
+        int ms = 250;
+        if (c.afterSilence) {
+            for (; ms <= 3250; ms += 500) take(ms, 0.0);
+            ms += static_cast<int>(live::kMaxFixGapMs) + 2000;
+        }
+        take(ms, 18.0);
+        const int last = ms + 500;
+        const live::FixVerdict boat = take(last, 0.0);
+        ASSERT_FALSE(boat.jump);
+        live::FixVerdict v;
+        for (ms = last + 500; ms <= last + 1000 + live::FixTiming::kGlitchMs && !v.restartFrom;
+             ms += 500) {
+            v = take(ms, 0.0);
+            if (!v.restartFrom) EXPECT_TRUE(v.jump) << ms;
+        }
+        ASSERT_TRUE(v.restartFrom.has_value());
+        EXPECT_EQ(static_cast<uint32_t>(v.restartFrom->attr), 5000u + static_cast<uint32_t>(last));
+        EXPECT_FALSE(v.replayed.empty());
+    }
+}

@@ -3078,7 +3078,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Whole seconds, a fix a second, lines held back in bursts: a stall after
                       // a silence, its run held as jumps, the run's first fix handed over with
                       // the stall's last line; the next, read on time, times the pair after it.
-                      18819u),
+                      18819u,
+                      // Stamped to a tenth, a fix a second: the first fix after a silence a
+                      // glitch 18 m off, fixed, the boat's own fix after it taken from it, and the
+                      // boat's fixes after that refused off the glitch's step: they start the
+                      // track at the boat's fix before them, on their way a step back.
+                      3224u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
