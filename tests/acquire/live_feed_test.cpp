@@ -3070,7 +3070,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Stamped to a tenth, a multiplexer over a 5 Hz receiver, lines held back
                       // in bursts: a glitch 177 m off moving with the boat, the clock stepped
                       // back among its fixes, and the boat's own fix after it.
-                      12180u),
+                      12180u,
+                      // No times, five fixes a second read in bursts: a fixed glitch 18 m off
+                      // ahead of the boat, sent on as a rest's lines for 4 s, and the boat's
+                      // own fix after it, near the glitch's position, at the boat's speed.
+                      10903u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3211,6 +3215,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 18251u: return std::string("NoTimesAFixedGlitchSentOnThenASilenceTheBoatNearItAfter");
         case 19588u: return std::string("FineStampsAMovingGlitchsRunReachingTheBoatsFixOffItsWay");
         case 12180u: return std::string("MultiplexerFineStampsAClockStepBackAmongAMovingGlitchsFixes");
+        case 10903u: return std::string("NoTimesBurstsARestAtAFixedGlitchTheBoatGoesOnFromBeforeIt");
         default: break;
         }
         switch (param & ~kNarrowLink) {
