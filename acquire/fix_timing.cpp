@@ -1941,26 +1941,9 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
         timing.m_track.aliveSecondLines = 1;
     };
     // The stall's position was a fix reached only as the boat gathers speed: a glitch's fixed
-    // position sent on sends the same lines. Where the fix before it reaches this one at a
-    // speed known there, kept, the boat went on as it went: that fix was a glitch, dropped, and
-    // this one is taken from the fix before it (a boat that gathered speed into it and kept
-    // going reaches this one from there only as it gathers speed).
-    if (stalled.m_track.beforeReachHeld) {
-        FixTiming beforeGlitch = *stalled.m_track.beforeReachHeld;
-        beforeGlitch.m_receiver = m_receiver;
-        keptAlive(beforeGlitch);
-        if (beforeGlitch.ReachesAtKnownSpeed(cur)) {
-            FixVerdict taken = beforeGlitch.Take(fix, cur.utcMs, afterLoss);
-            if (!taken.jump && !taken.repeat && !taken.first && !taken.longGap &&
-                !taken.restartFrom) {
-                *this = std::move(beforeGlitch);
-                CKvrData dropped = FixTimingPoint(before.lat, before.lon);
-                dropped.attr = static_cast<int32_t>(before.tick);
-                taken.glitchDropped = dropped;
-                return taken;
-            }
-        }
-    }
+    // position sent on sends the same lines (DropGlitchSentOnAsRest).
+    if (std::optional<FixVerdict> dropped = DropGlitchSentOnAsRest(fix, cur, afterLoss))
+        return dropped;
     // A stall is the receiver's last position sent on while the boat goes on: not at a track
     // start nothing confirmed (the first fix after a silence, the boat lying there since),
     // whose refused jumps may agree by chance with the fix that ends the rest.
@@ -1991,6 +1974,33 @@ std::optional<FixVerdict> FixTiming::EndStall(const CKvrData& fix, const Seen& c
         HoldReach(atRest, cur, true, verdict);
     }
     return verdict;
+}
+
+std::optional<FixVerdict> FixTiming::DropGlitchSentOnAsRest(const CKvrData& fix, const Seen& cur,
+                                                             bool afterLoss) {
+    // The rest's position was a fix reached only as the boat gathers speed: a glitch's fixed
+    // position sent on sends the same lines. Where the fix before it reaches this one at a
+    // speed known there, kept, the boat went on as it went: that fix was a glitch, dropped, and
+    // this one is taken from the fix before it (a boat that gathered speed into it and kept
+    // going reaches this one from there only as it gathers speed).
+    if (!m_held.beforeRest || !m_held.beforeRest->m_track.beforeReachHeld) return std::nullopt;
+    const Seen held = m_held.beforeRest->m_track.previous;
+    FixTiming beforeGlitch = *m_held.beforeRest->m_track.beforeReachHeld;
+    beforeGlitch.m_receiver = m_receiver;
+    // The rest's lines said the receiver was there: no silence.
+    beforeGlitch.m_track.alive = m_track.previous;
+    beforeGlitch.m_track.aliveSincePrevious = true;
+    beforeGlitch.m_track.aliveSecondTick = m_track.previous.tick;
+    beforeGlitch.m_track.aliveSecondLines = 1;
+    if (!beforeGlitch.ReachesAtKnownSpeed(cur)) return std::nullopt;
+    FixVerdict taken = beforeGlitch.Take(fix, cur.utcMs, afterLoss);
+    if (taken.jump || taken.repeat || taken.first || taken.longGap || taken.restartFrom)
+        return std::nullopt;
+    *this = std::move(beforeGlitch);
+    CKvrData dropped = FixTimingPoint(held.lat, held.lon);
+    dropped.attr = static_cast<int32_t>(held.tick);
+    taken.glitchDropped = dropped;
+    return taken;
 }
 
 FixTiming::Seen FixTiming::SeenAsRead(const CKvrData& fix, int utcMs) const {
@@ -2360,6 +2370,18 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
     if (prevAtRest && m_held.beforeRest && !TrackReaches(prev, cur) &&
         HeldRunGoingOnTo(cur, nullptr, false, true) < 0) {
         if (std::optional<FixVerdict> ended = EndStall(fix, cur, afterLoss)) return *ended;
+    }
+    // A move a boat makes from a rest at a fix held as reached only gathering: the rest's lines
+    // are also a glitch's fixed position sent on, and a glitch lies still while the boat goes
+    // on. Where the rest, at its speed (none), does not reach this fix and the fix before the
+    // held one reaches it at a speed known there, kept, that fix reaches it better: the boat
+    // went on as it went, and lay at no rest (a boat lying still is not at its speed at once).
+    // Not once the held fix has outlasted a glitch: a glitch lasts no longer than kGlitchMs.
+    if (prevAtRest && m_held.beforeRest && m_held.beforeRest->m_track.beforeReachHeld &&
+        LeastBetween(m_held.beforeRest->m_track.reachHeldAt, cur) < kGlitchMs &&
+        !ReachesAtKnownSpeed(cur) && HeldRunGoingOnTo(cur, nullptr, false, true) < 0) {
+        if (std::optional<FixVerdict> dropped = DropGlitchSentOnAsRest(fix, cur, afterLoss))
+            return *dropped;
     }
     const FixTiming beforeThis = *this;
     // A fix that goes on with a run the track could not reach belongs to that run, though the

@@ -641,6 +641,11 @@ private:
     //! the fix before it, the stall's lines a receiver sending on. Nothing where the track
     //! before the stall does not reach `cur` either, or the stall outlasts the gap rule.
     std::optional<FixVerdict> EndStall(const CKvrData& fix, const Seen& cur, bool afterLoss);
+    //! `cur` after a rest at a fix held as reached only gathering (`m_held.beforeRest` that
+    //! fix's timing): where the fix before it reaches `cur` at a speed known there, kept, the
+    //! rest was a glitch's fixed position sent on, dropped, and `cur` is taken from that fix.
+    std::optional<FixVerdict> DropGlitchSentOnAsRest(const CKvrData& fix, const Seen& cur,
+                                                     bool afterLoss);
     //! Holds `cur` as a fix reached only as the boat gathers speed, `before` the timing to go
     //! back to where a later fix shows it a glitch (a rest, where it ended one as a stall).
     void HoldReach(const FixTiming& before, const Seen& cur, bool endsStall, FixVerdict& verdict);

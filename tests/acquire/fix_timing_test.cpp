@@ -3610,6 +3610,57 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileAStartAfterASilenceIsHe
     EXPECT_FALSE(back.jump || back.repeat || back.reachHeld);
 }
 
+TEST(FixTiming, ARestAtAFixReachedOnlyGatheringEndedWhereTheFixBeforeGoesOnIsAGlitch) {
+    // Stamps with tenths, one fix a second, the boat at 2 m/s north. The fixes at 13 s and 14 s
+    // are lost; the one at 15 s lies 3 m east of the boat's way, 14 m north of the fix at 12 s:
+    // reached from there only as a boat gathers speed, held. Its position is sent on at 16 s
+    // and 17 s, a rest's lines. The fix at 18 s lies within what a boat moving off from that
+    // rest reaches in a second, beyond what the rest reaches at its speed (none). Back on the
+    // boat's way, where the fix at 12 s goes on at its speed, it shows the held fix a glitch's
+    // fixed position: a glitch lies still while the boat goes on, and a boat lying still is not
+    // at its speed a second later. Past where the fix at 12 s goes at its speed, kept, the
+    // boat gathered speed into the held fix, lay there and moved off: the rest's end.
+    auto lat = [](double northM) { return 57.0 + northM / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    struct Case {
+        const char* name;
+        int restLastMs; // the rest's last line
+        double backNorthM;
+        double backEastM;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"back on the boat's way", 17000, 36.0, 0.0, true},
+        {"on past the way kept", 17000, 41.5, 5.0, false},
+        // Sent on past a glitch's time since the held fix: no glitch's.
+        {"the rest outlasting a glitch", 21000, 41.5, 1.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        live::FixTiming timing;
+        auto takeAt = [&](int ms, double northM, double eastM) {
+            return timing.Take(TimedFix(lat(northM), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        for (int ms = 0; ms <= 12000; ms += 1000)
+            EXPECT_FALSE(takeAt(ms, 2.0 * ms / 1000.0, 0.0).jump) << ms;
+        const live::FixVerdict glitch = takeAt(15000, 38.0, 3.0);
+        EXPECT_FALSE(glitch.jump || glitch.repeat);
+        EXPECT_TRUE(glitch.reachHeld);
+        for (int ms = 16000; ms <= c.restLastMs; ms += 1000) {
+            const live::FixVerdict again = takeAt(ms, 38.0, 3.0);
+            EXPECT_FALSE(again.jump || again.reachConfirmed || again.glitchDropped) << ms;
+        }
+        const live::FixVerdict back = takeAt(c.restLastMs + 1000, c.backNorthM, c.backEastM);
+        EXPECT_FALSE(back.jump || back.repeat);
+        EXPECT_EQ(back.glitchDropped.has_value(), c.dropped);
+        EXPECT_EQ(back.restEnded.has_value(), !c.dropped);
+        if (c.dropped && back.glitchDropped) {
+            EXPECT_NEAR(back.glitchDropped->lon, 11.0 + 3.0 * lonPerMetre, 1e-9);
+        }
+    }
+}
+
 TEST(FixTiming, ARunThatStartedTheTrackYoungerThanAGlitchHoldsItsFixesUntilItOutlastsOne) {
     // The boat at 3 m/s north, a fix every second stamped to the tenth. The link's first line
     // is a position 2 km off, and the boat's fixes after it a run off that start: nothing

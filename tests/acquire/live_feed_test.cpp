@@ -3083,7 +3083,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // glitch 18 m off, fixed, the boat's own fix after it taken from it, and the
                       // boat's fixes after that refused off the glitch's step: they start the
                       // track at the boat's fix before them, on their way a step back.
-                      3224u),
+                      3224u,
+                      // No times, five fixes a second read in bursts: a fixed glitch 18 m off
+                      // ahead of the boat, sent on as a rest's lines for 4 s, and the boat's
+                      // own fix after it, near the glitch's position, at the boat's speed.
+                      10903u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3226,6 +3230,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 12180u: return std::string("MultiplexerFineStampsAClockStepBackAmongAMovingGlitchsFixes");
         case 18819u: return std::string("WholeSecondsARunAfterAStallItsFirstFixInABurstTheNextOnTime");
         case 7005u: return std::string("NoTimesBurstsAMovingGlitchsRunJoinedPastTheGapRuleOnTheBoatsWay");
+        case 10903u: return std::string("NoTimesBurstsARestAtAFixedGlitchTheBoatGoesOnFromBeforeIt");
         default: break;
         }
         switch (param & ~kNarrowLink) {
