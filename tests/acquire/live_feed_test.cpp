@@ -3231,6 +3231,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 18819u: return std::string("WholeSecondsARunAfterAStallItsFirstFixInABurstTheNextOnTime");
         case 7005u: return std::string("NoTimesBurstsAMovingGlitchsRunJoinedPastTheGapRuleOnTheBoatsWay");
         case 10903u: return std::string("NoTimesBurstsARestAtAFixedGlitchTheBoatGoesOnFromBeforeIt");
+        case 3224u: return std::string("TenthsAFixedGlitchAfterASilenceTheRunStartsAtTheBoatsFixBefore");
         default: break;
         }
         switch (param & ~kNarrowLink) {
