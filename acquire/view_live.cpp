@@ -286,8 +286,9 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
     // this one, going on from them younger than a glitch, holds what it places with theirs. Not
     // a rest there: a glitch's fixed position is sent on as a rest's is, and the rest's end tells;
     // but a rest's line that drops them (a stall's end held, the rest's position back) does.
-    if (m_reachHeld.valid && verdict.reachHeldUntold && !verdict.reachHeld)
-        m_reachHeld.untold = m_reachHeld.placed.size();
+    // The pair this one closes runs from the held fix the two put apart: untold as theirs.
+    const bool closesUntold = m_reachHeld.valid && verdict.reachHeldUntold && !verdict.reachHeld;
+    if (closesUntold) m_reachHeld.untold = m_reachHeld.placed.size();
     if (m_reachHeld.valid && verdict.rest) m_reachHeld.sentOn = true;
     if (m_reachHeld.valid && !verdict.jump &&
         ((!verdict.rest && (!verdict.repeat || verdict.restartFrom)) || verdict.glitchDropped)) {
@@ -668,6 +669,8 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         // Up to the fix both readings claim, they put the depths apart; from it on, alike.
         if (verdict.reachHeldUntold) m_reachHeld.untold = m_reachHeld.placed.size();
     }
+    else if (closesUntold && !verdict.restartFrom && !verdict.glitchDropped)
+        m_nmeaComSet.m_showNmea.CountDepthsWithoutFix(static_cast<uint64_t>(placed.size()));
     else
         StoreLiveSoundings(placed);
 

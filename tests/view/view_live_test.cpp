@@ -484,6 +484,55 @@ TEST_F(LiveHandlersTest, AGlitchReachedOnlyAsTheBoatGathersSpeedMovesNoDepth) {
     }
 }
 
+// Such a fix, lying off the way from the fix before it to the next, and the next one, a glitch
+// later, lying where both the fix before it (at its speed, kept) and the held one reach it: a
+// glitch moving with the boat and a boat that went there send the same lines. The depths read
+// from the fix before it up to that next one lie where the two put them apart: counted, none
+// stored from the held fix's position. One ahead on the boat's way puts them alike: stored.
+TEST_F(LiveHandlersTest, AFixThatConfirmsAnUntoldHeldFixStoresNothingFromItsPosition) {
+    struct Case {
+        const char* what;
+        double heldNorthM, heldEastM;
+        bool untold;
+    };
+    const Case cases[] = {
+        {"held 12 m aside", 3.0, 12.0, true},
+        {"held ahead on the boat's way", 8.0, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_doc.m_soundings.RemoveAll();
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        LeadInTo(NorthAt3Mps(10000), 11.0, 10000, 1000, 3.0 * kNorthDegPerMetre, 0.0);
+        for (uint32_t tick = 10000; tick <= 14000; tick += 1000)
+            Fix(NorthAt3Mps(tick), 11.0, tick);
+        const int stored = m_doc.m_soundings.GetSize();
+        const uint64_t counted = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+        Depth(5.0, 14500);
+        // The fixes of 15-17 s lost; at 18 s one reached only as the boat gathers speed.
+        Fix(NorthAt3Mps(18000) + c.heldNorthM * kNorthDegPerMetre,
+            11.0 + c.heldEastM * kEastDegPerMetre, 18000);
+        Depth(6.0, 18500);
+        Depth(7.0, 20500);
+        Depth(8.0, 22500);
+        // Those of 19-22 s lost too; at 23 s one on the boat's way, a glitch after the held one.
+        Fix(NorthAt3Mps(23000), 11.0, 23000);
+        const int read = 4; // since the fix of 14 s
+        if (c.untold) {
+            EXPECT_EQ(m_doc.m_soundings.GetSize(), stored);
+            EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(),
+                      counted + static_cast<uint64_t>(read));
+        } else {
+            ASSERT_EQ(m_doc.m_soundings.GetSize(), stored + read);
+            EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted);
+        }
+        for (int i = stored; i < m_doc.m_soundings.GetSize(); ++i)
+            EXPECT_NEAR(m_doc.m_soundings[i].lon, 11.0, 1.0 * kEastDegPerMetre) << i;
+    }
+}
+
 // Such a fix, and after it a run no boat goes to from it or from the fix before it, that
 // outlasts a glitch and starts the track anew: the track the held fix ended is not the boat's
 // there, so nothing is placed toward it. What it placed waits again with the fix before it,
