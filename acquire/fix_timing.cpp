@@ -906,9 +906,12 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spen
         // reads do (the run moves on as a boat does all the same, RunReaches).
         // A run whose position the receiver sent on up to the line before this fix (no longer
         // before it than the slowest receiver's period) lay there up to that line: the gap rule
-        // runs from it, as for the track (ConfirmRefused). Across a pause after it, nothing
-        // says where the boat went since: from the run's latest fix.
-        const Seen& line = m_held.refused[k].last;
+        // runs from it, as for the track (ConfirmRefused). So too where the receiver went on
+        // sending other lines after it (a glitch's fix, its position sent on): the gap rule is
+        // about a silence, and a receiver that kept sending is not silent, whatever it sent.
+        // Across a pause after it, nothing says where the boat went since: from the run's
+        // latest fix.
+        const Seen line = LatestLineSentOnFrom(m_held.refused[k].last);
         const int64_t sinceLine = AgeMs(line, cur);
         const Seen& latest = sinceLine >= 0 && sinceLine <= kLongestFixStepMs
                                  ? line
@@ -1082,6 +1085,20 @@ std::optional<std::pair<double, double>> FixTiming::EvenStepSpeedsAtTrack() cons
                               latestPeriods;
     const double slowest = static_cast<double>(kLongestFixStepMs) / 1000.0;
     return std::make_pair(latestStep / slowest, latestStep / period);
+}
+
+FixTiming::Seen FixTiming::LatestLineSentOnFrom(const Seen& from) const {
+    // The held positions in the order they came, each sent from its fix to its latest line
+    // without a silence (ConfirmRefused keeps a line only within the gap rule of the one
+    // before): the lines go on from `from` while each begins within the gap rule of the last.
+    Seen latest = from;
+    for (int k = 0; k < m_held.refusedCount; ++k) {
+        const Refused& r = m_held.refused[k];
+        const int64_t begins = AgeMs(latest, r.fix);
+        if (begins < static_cast<int64_t>(kMaxFixGapMs) && AgeMs(latest, r.last) > 0)
+            latest = r.last;
+    }
+    return latest;
 }
 
 bool FixTiming::RunSentWithinGap(const Seen& cur) const {

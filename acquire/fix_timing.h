@@ -552,6 +552,9 @@ private:
     //! A held run of two fixes or more (each reached from the one before as a boat moves) has
     //! its latest fix within the gap rule of `cur`: the receiver is not silent.
     bool RunSentWithinGap(const Seen& cur) const;
+    //! The latest line of a held position the receiver sent on from `from` without a silence
+    //! (each within the gap rule of the line before): `from` itself where none follows.
+    Seen LatestLineSentOnFrom(const Seen& from) const;
     //! No faster than kMaxBoatSpeed, a boat goes from `from` to `to` within `ms`.
     static bool BoatGoesIn(const Seen& from, const Seen& to, int64_t ms);
     //! Two fixes refused as jumps agree, and say where the boat is, only where a boat goes from

@@ -2108,6 +2108,61 @@ TEST(FixTiming, ARunHeldAfterAStallPastTheGapRuleStartsTheTrackAtItsFirstFix) {
     }
 }
 
+TEST(FixTiming, ARunJoinedAcrossAGlitchSentOnStartsTheTrackAtItsFirstFix) {
+    // No stamps, a fix a second, the boat north at 2 m/s. The receiver sends the position of
+    // 3 s on until 11 s (a stall): the run after it, 12-16 s, is held as jumps, shorter than a
+    // glitch. A glitch follows at once, 50 m east, its position sent on; the boat's next fix
+    // (22 s) lies the gap rule past the run's last. Where the receiver was never silent (it
+    // sent a line every second, the glitch's too), the fix goes on with the run, which then
+    // outlasts a glitch: the track starts at the run's first fix and takes its fixes in order.
+    // Where the receiver paused after the glitch's last line for longer than its slowest
+    // period, nothing says where the boat went since the run: the gap rule runs from its last.
+    struct Case {
+        const char* what;
+        int glitchToMs; //!< the glitch's position sent on up to here, then nothing until the next fix
+        bool fromRun;    //!< the next fix starts the track at the run's first fix
+    };
+    const Case cases[] = {
+        {"a glitch sent on up to the line before", 21000, true},
+        {"a glitch sent on, then a pause of 3 s", 19000, false},
+    };
+    constexpr int kStallFrom = 4000, kStallTo = 11000, kRunTo = 16000, kNext = 22000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lat = [&](int ms) { return 57.0 + 2.0 * ms / 1000.0 / kMetresPerDegree; };
+        const double east = 50.0 / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0));
+        live::FixTiming timing;
+        std::optional<live::FixVerdict> restart;
+        for (int ms = 0; ms <= kNext; ms += 1000) {
+            if (ms > c.glitchToMs && ms < kNext) continue;
+            const bool stalled = ms >= kStallFrom && ms <= kStallTo;
+            const bool glitch = ms > kRunTo && ms < kNext;
+            const double la = stalled ? lat(kStallFrom - 1000) : lat(glitch ? kRunTo + 1000 : ms);
+            const live::FixVerdict v =
+                timing.Take(TimedFix(la, 11.0 + (glitch ? east : 0.0), 5000 + ms), -1);
+            if (ms > kStallTo && ms <= kRunTo) EXPECT_TRUE(v.jump) << ms;
+            if (ms == kNext) restart = v;
+        }
+        ASSERT_TRUE(restart.has_value());
+        const bool startsAtRun = restart->restartFrom &&
+                                 std::abs(restart->restartFrom->lat - lat(kStallTo + 1000)) < 1e-9;
+        EXPECT_EQ(startsAtRun, c.fromRun);
+        if (!c.fromRun) continue;
+        ASSERT_TRUE(restart->restartFrom.has_value());
+        EXPECT_NEAR(restart->restartFrom->lon, 11.0, 1e-9);
+        // The run's later fixes are the track's, in order (none of the glitch's).
+        int lastMs = kStallTo + 1000;
+        for (const live::ReplayedFix& r : restart->replayed) {
+            const int readMs = r.fix.attr - 5000;
+            EXPECT_GT(readMs, lastMs);
+            lastMs = readMs;
+            EXPECT_NEAR(r.fix.lat, lat(lastMs), 1e-9) << lastMs;
+            EXPECT_NEAR(r.fix.lon, 11.0, 1e-9) << lastMs;
+        }
+        EXPECT_EQ(lastMs, kRunTo);
+    }
+}
+
 TEST(FixTiming, ARunThatStartsTheTrackAfterAStallKeepsTheLinksReadDelay) {
     // One fix a second stamped to the whole second, each read 5 ms after it was taken; the boat
     // goes north at 3 m/s. The receiver stalls, sending the position of 9 s on from 10 s to

@@ -3066,6 +3066,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // position would reach too, goes on with no run of the glitch's: nothing
                       // says where the boat went since its latest line.
                       18251u,
+                      // No times, a fix a second: a stall, the run after it held as jumps 1 ms
+                      // short of a glitch by its reads, then at once a fixed glitch 54 m off
+                      // sent on up to the line before the boat's next fix, which comes past the
+                      // gap rule from the run's last: the receiver was never silent, the fix
+                      // goes on with the run, and the track starts at its first fix.
+                      14862u,
                       // Stamped to a tenth, a fix a second, the boat turning at 5 m/s: a
                       // glitch 10 m off moving with the boat for two fixes, and the boat's own
                       // fix after it, which the glitch's run reaches but its way does not carry
@@ -3226,6 +3232,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 19282u: return std::string("WholeSecondsARunLyingStillAfterAStallSentOnPastTheGapRule");
         case 19497u: return std::string("NoTimesARunLyingStillAfterAStallInASilenceSentOnPastTheGapRule");
         case 18251u: return std::string("NoTimesAFixedGlitchSentOnThenASilenceTheBoatNearItAfter");
+        case 14862u: return std::string("NoTimesARunAfterAStallThenAFixedGlitchSentOnUpToTheBoatsFix");
         case 19588u: return std::string("FineStampsAMovingGlitchsRunReachingTheBoatsFixOffItsWay");
         case 12180u: return std::string("MultiplexerFineStampsAClockStepBackAmongAMovingGlitchsFixes");
         case 18819u: return std::string("WholeSecondsARunAfterAStallItsFirstFixInABurstTheNextOnTime");
