@@ -1935,6 +1935,7 @@ void FixTiming::HoldReach(const FixTiming& before, const Seen& cur, bool endsSta
     m_track.reachHeldAt = cur;
     m_track.reachHeldFixes = 1;
     m_track.reachHeldEndsStall = endsStall;
+    m_track.reachHeldOffStart = false;
     verdict.reachHeld = true;
 }
 
@@ -2086,6 +2087,14 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
         m_track.trackStart = m_track.previous;
     }
     if (verdict.jump || verdict.repeat || verdict.first || verdict.restartFrom) return verdict;
+    // A fix held off the start outlasted a glitch: it is the boat's, the start not (see
+    // Track::reachHeldOffStart).
+    if (verdict.reachConfirmed && m_track.reachHeldOffStart &&
+        (m_track.trackStartHeld || m_track.silenceStartHeld)) {
+        verdict.startUntold = true;
+        m_track.trackStartHeld = m_track.silenceStartHeld = false;
+    }
+    if (verdict.reachConfirmed) m_track.reachHeldOffStart = false;
     if (m_track.trackStartHeld) {
         // Confirmed once a fix the track takes comes kGlitchMs after the start; across a silence
         // too, the track before it not refusing that fix (a boat goes no further): the same
@@ -2904,6 +2913,11 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
             !taken.repeat && !taken.first && !taken.restartFrom &&
             !(heldSentOnAsStall && (!beforeReachesKept || taken.longGap))) {
             *this = std::move(before);
+            // Held anew off a fix of a start still held, a glitch moving with the boat just
+            // shown in force after it: outlasting a glitch proves the new hold the boat's, not
+            // that fix, which the same glitch may have held.
+            m_track.reachHeldOffStart = taken.reachHeld && !taken.reachHeldGoesOn &&
+                                        (m_track.trackStartHeld || m_track.silenceStartHeld);
             CKvrData dropped = FixTimingPoint(prev.lat, prev.lon);
             dropped.attr = static_cast<int32_t>(prev.tick);
             taken.glitchDropped = dropped;

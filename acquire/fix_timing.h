@@ -91,6 +91,12 @@ struct FixVerdict {
     //! This fix is the first the track took kGlitchMs or more after that start: the depths that
     //! waited with it are the boat's.
     bool startConfirmed = false;
+    //! With `reachConfirmed`: the held fixes were held anew off a fix of a start still held as
+    //! a glitch moving with the boat was dropped after that fix (`glitchDropped`). Outlasting a
+    //! glitch proves them the boat's, not the fix they were reached from, which the same glitch
+    //! may have held. The depths that waited with the start, and those the first held fix placed
+    //! from it, are counted; the start ends.
+    bool startUntold = false;
     //! The track's speed at the fix before reaches this one only as the boat gathers speed
     //! (kGatherMps2), or no speed is known there and it lies past the scatter: a glitch lies as
     //! far off, and one moving with the boat goes on from its first fix as the boat would. The
@@ -726,6 +732,10 @@ private:
         //! glitch off a rest ends it as a stall does, and comes back to the rest's position.
         bool reachHeldEndsStall = false;
         int reachHeldFixes = 0; //!< the new fixes held since, that one too
+        //! That fix was held anew off a fix of a start still held, a glitch after that fix
+        //! dropped: its outlasting a glitch proves it the boat's, not the start
+        //! (FixVerdict::startUntold).
+        bool reachHeldOffStart = false;
         Seen alive; //!< the last fix that said the receiver is there, a re-stamp too
         bool aliveSincePrevious = false; //!< that was a re-stamp after the last new fix
         //! The read of the first re-stamp of `alive`'s time: a whole second's fixes after it

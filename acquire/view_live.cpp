@@ -298,6 +298,10 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
                                      m_reachHeld.startPlaced.end());
             m_reachHeld.startPlaced.clear();
         }
+        // Held off a start that ends unproven: between its last fix and the first held, the
+        // two readings disagree.
+        if (verdict.startUntold)
+            m_reachHeld.untold = std::max(m_reachHeld.untold, m_reachHeld.firstPlaced);
         if (verdict.glitchDropped)
             WaitAgainBeforeGlitch(*verdict.glitchDropped);
         else if (verdict.restartFrom && !verdict.reachHeldGoesOn && !m_reachHeld.sentOn)
@@ -306,7 +310,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         else if (!verdict.reachHeldGoesOn)
             StoreReachHeldSoundings();
     }
-    if (verdict.restartFrom || verdict.first ||
+    if (verdict.restartFrom || verdict.first || verdict.startUntold ||
         (verdict.longGap && !verdict.startHeld && !verdict.startConfirmed))
         CountStartHeldSoundings();
     if (verdict.startConfirmed) {
@@ -666,6 +670,7 @@ intptr_t CKelvorPCView::OnGpsData(intptr_t, intptr_t) {
         m_startHeldPlaced.insert(m_startHeldPlaced.end(), placed.begin(), placed.end());
     else if (verdict.reachHeld) {
         m_reachHeld.placed.insert(m_reachHeld.placed.end(), placed.begin(), placed.end());
+        if (!verdict.reachHeldGoesOn) m_reachHeld.firstPlaced = m_reachHeld.placed.size();
         // Up to the fix both readings claim, they put the depths apart; from it on, alike.
         if (verdict.reachHeldUntold) m_reachHeld.untold = m_reachHeld.placed.size();
     }

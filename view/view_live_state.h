@@ -79,6 +79,8 @@ struct ViewLiveState {
         //! the first this many of `placed`, placed up to it, are counted, not stored, unless a
         //! later fix shows them a glitch.
         size_t untold = 0;
+        //! Of `placed`, the first this many the first held fix placed, from the fix before it.
+        size_t firstPlaced = 0;
         //! Their last position was sent on as a rest's since: a run that starts the track anew
         //! ends it as a stall ends, and tells nothing of them.
         bool sentOn = false;

@@ -3590,6 +3590,55 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileTheLinksFirstFixIsHeldI
     EXPECT_FALSE(timing.StartHeld());
 }
 
+TEST(FixTiming, AHeldFixThatOutlastsAGlitchEndsAStartStillHeldItWasReachedFromUnproven) {
+    // Stamps with tenths, one fix a second, the boat at 3 m/s north from the link's first fix
+    // at 0. A fix after the start's last is lost; the next lies 15 m east of the way, held as
+    // reached only as a boat gathers speed; the one after 15 m west, which no boat reaches from
+    // the east one and the start's last reaches only gathering: the east one is dropped as a
+    // glitch, the west one held anew, and the fixes after it go on from it north until they
+    // outlast a glitch. They are the boat's. The start's last fix is proven by nothing where the
+    // start was still held: a glitch moving with the boat was in force right after it.
+    struct Case {
+        const char* what;
+        int lastStartMs; // the start's fixes from 0 to this, a second apart
+        bool untold;     // the start still held when the glitch came
+    };
+    const Case cases[] = {
+        {"off a start still held", 3000, true},
+        {"off a start that outlasted a glitch", 6000, false},
+    };
+    auto lat = [](int ms) { return 57.0 + 3.0 * ms / 1000.0 / kMetresPerDegree; };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](int ms, double eastM) {
+            return timing.Take(TimedFix(lat(ms), 11.0 + eastM * lonPerMetre, 5000 + ms + 40),
+                               kNoon + ms + 200);
+        };
+        for (int ms = 0; ms <= c.lastStartMs; ms += 1000) take(ms, 0.0);
+        EXPECT_EQ(timing.StartHeld(), c.untold);
+        ASSERT_TRUE(take(c.lastStartMs + 2000, 15.0).reachHeld);
+        const int heldMs = c.lastStartMs + 3000;
+        const live::FixVerdict held = take(heldMs, -15.0);
+        ASSERT_TRUE(held.glitchDropped);
+        ASSERT_TRUE(held.reachHeld);
+        EXPECT_FALSE(held.reachHeldGoesOn || held.startUntold);
+        live::FixVerdict v;
+        int ms = heldMs + 1000;
+        for (; ms < heldMs + live::FixTiming::kGlitchMs; ms += 1000) {
+            v = take(ms, -15.0);
+            EXPECT_TRUE(v.reachHeldGoesOn) << ms;
+            EXPECT_FALSE(v.startUntold || v.startConfirmed) << ms;
+        }
+        v = take(ms, -15.0);
+        EXPECT_TRUE(v.reachConfirmed);
+        EXPECT_EQ(v.startUntold, c.untold);
+        EXPECT_FALSE(v.startConfirmed);
+        EXPECT_FALSE(timing.StartHeld());
+    }
+}
+
 TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedThatWouldConfirmAStartAfterASilenceIsHeldAsSuch) {
     // Stamps with tenths, one fix a second, the boat at 3 m/s north; the receiver silent from
     // 3 s to 11 s, the fix at 11 s starting the track anew, held as a run of its own. The fix

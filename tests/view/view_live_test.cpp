@@ -618,6 +618,56 @@ TEST_F(LiveHandlersTest, ExitAsksAboutTheDepthsAFixReachedOnlyAsTheBoatGathersSp
     View().ReleaseDocumentWrites();
 }
 
+// A start still held (the link's first fix less than a glitch before); a fix east of its way,
+// held as reached only as the boat gathers speed, then one west of it that no boat reaches from
+// the east one and the start's last reaches only gathering: the east one a glitch, dropped, the
+// west one held anew, and the fixes after it go on from it until they outlast a glitch. They are
+// the boat's; the start's last fix, with a glitch moving with the boat just shown in force after
+// it, is proven by nothing: the start's depths and those between it and the west fix are
+// counted, not stored at speeds and places no boat made; those between the held fixes stand. A
+// start that outlasted a glitch before stands with them.
+TEST_F(LiveHandlersTest, AHeldFixOutlastingAGlitchProvesNoStartStillHeldItWasReachedFrom) {
+    struct Case {
+        const char* name;
+        uint32_t lastStartFix; // the start's fixes from 10 s to this
+        bool startHeld;        // less than a glitch after the first
+    };
+    const Case cases[] = {
+        {"a start still held", 14000, true},
+        {"a start that outlasted a glitch", 16000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.m_soundings.RemoveAll();
+        View().m_liveSoundings.RemoveAll();
+        View().m_trackLog.RemoveAll();
+        View().m_fixTiming.Forget();
+        const uint64_t counted = View().m_nmeaComSet.m_showNmea.DepthsWithoutFix();
+        for (uint32_t tick = 10000; tick <= c.lastStartFix; tick += 1000) {
+            Fix(NorthAt3Mps(tick), 11.0, tick);
+            if (tick == 12000) Depth(4.0, 12500);
+        }
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), c.startHeld ? 0 : 1);
+        Depth(5.0, c.lastStartFix + 500);
+        // A fix lost; then 15 m east of the way, then 15 m west, going on north at the boat's
+        // speed from there until the west fixes outlast a glitch.
+        const uint32_t east = c.lastStartFix + 2000;
+        Fix(NorthAt3Mps(east), 11.0 + 15.0 * kEastDegPerMetre, east);
+        const uint32_t held = east + 1000;
+        const double west = 11.0 - 15.0 * kEastDegPerMetre;
+        for (uint32_t tick = held; tick <= held + live::FixTiming::kGlitchMs; tick += 1000) {
+            Fix(NorthAt3Mps(tick), west, tick);
+            if (tick == held) Depth(6.0, held + 500);
+        }
+        const int start = c.startHeld ? 2 : 0; // the depths of the start and the step off it
+        EXPECT_EQ(View().m_nmeaComSet.m_showNmea.DepthsWithoutFix(), counted + start);
+        ASSERT_EQ(m_doc.m_soundings.GetSize(), 3 - start);
+        const CBvData& last = m_doc.m_soundings[m_doc.m_soundings.GetSize() - 1];
+        EXPECT_FLOAT_EQ(last.depth, 6.0f);
+        EXPECT_NEAR(last.lon, west, 1.0 * kEastDegPerMetre);
+    }
+}
+
 // The boat comes to rest where a fix found it, and the receiver sends that position on: a rest.
 // A flush (Stop Log, Exit) while it lies there places the depths read since at the rest, at speed
 // 0, however their reads came: a boat at rest goes nowhere, and the latency moves none of them
