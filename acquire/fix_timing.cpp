@@ -890,9 +890,6 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spen
     // The latest fix of each run refused since the last new fix, the latest run first: a chance
     // jump refused among a run's fixes is a run of its own, and hides no run. Spent runs too
     // while the boat was under way at the last new fix: its position sent again was a re-stamp.
-    auto sameFix = [](const Seen& a, const Seen& b) {
-        return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
-    };
     const int lowest = spentToo || UnderWayAtLastFix() ? 0 : m_held.refusedSpent;
     for (int k = m_held.refusedCount - 1; k >= lowest; --k) {
         if (m_held.refused[k].repeat) continue;
@@ -900,7 +897,7 @@ int FixTiming::HeldRunGoingOnTo(const Seen& cur, bool* onlyAtTopSpeed, bool spen
         bool later = false; // a later fix of its run
         for (int j = k + 1; j < m_held.refusedCount && !later; ++j)
             later =
-                !m_held.refused[j].repeat && sameFix(m_held.refused[j].run, m_held.refused[k].run);
+                !m_held.refused[j].repeat && SameSeen(m_held.refused[j].run, m_held.refused[k].run);
         if (later) continue;
         // A time going back is a clock stepped back: it times nothing across the step, the
         // reads do (the run moves on as a boat does all the same, RunReaches).
@@ -1125,15 +1122,12 @@ int64_t FixTiming::LeastBetween(const Seen& from, const Seen& to) const {
         const int held = m_seconds.stableGroupSize;
         if (held <= 1 || held != m_seconds.fullGroupSize)
             return std::max<int64_t>(stampMs - 1000, 0);
-        auto same = [](const Seen& a, const Seen& b) {
-            return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
-        };
         // The held fixes come in the order sent, all after the track's fixes of their second.
         int fromAt = -1, toAt = -1;
         for (int k = 0; k < m_held.refusedCount; ++k) {
             if (m_held.refused[k].repeat) continue;
-            if (fromAt < 0 && same(m_held.refused[k].fix, from)) fromAt = k;
-            if (toAt < 0 && same(m_held.refused[k].fix, to)) toAt = k;
+            if (fromAt < 0 && SameSeen(m_held.refused[k].fix, from)) fromAt = k;
+            if (toAt < 0 && SameSeen(m_held.refused[k].fix, to)) toAt = k;
         }
         int fromAfter = 0; // fixes of from's second seen after it
         int toIndex = m_track.previous.utcMs == to.utcMs ? m_seconds.groupCount : 0;
@@ -1752,13 +1746,10 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
 }
 
 CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed) {
-    auto same = [](const Seen& a, const Seen& b) {
-        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
-    };
     // The run `from` began: its fixes refused after it, in the order they came.
     int startK = -1;
     for (int k = 0; k < m_held.refusedCount && startK < 0; ++k)
-        if (!m_held.refused[k].repeat && same(m_held.refused[k].fix, from)) startK = k;
+        if (!m_held.refused[k].repeat && SameSeen(m_held.refused[k].fix, from)) startK = k;
     const Seen run = startK >= 0 ? m_held.refused[startK].run : from;
     std::vector<Seen> later;
     // The first of them back on the track's way (`backOnTrack`: the track before the run reached
@@ -1769,7 +1760,7 @@ CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& 
     int agreeAt = -1;
     const bool fromReached = startK >= 0 && m_held.refused[startK].backOnTrack;
     for (int k = startK + 1; k < m_held.refusedCount; ++k)
-        if (!m_held.refused[k].repeat && same(m_held.refused[k].run, run) &&
+        if (!m_held.refused[k].repeat && SameSeen(m_held.refused[k].run, run) &&
             FixTimingTickInterval(from.tick, m_held.refused[k].fix.tick) >= 0) {
             if (startK >= 0 && !fromReached && agreeAt < 0 && m_held.refused[k].backOnTrack)
                 agreeAt = static_cast<int>(later.size());
@@ -1780,9 +1771,14 @@ CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& 
         startAt = later[agreeAt];
         later.erase(later.begin(), later.begin() + agreeAt + 1);
     }
-    const CKvrData start = RestartAt(startAt);
+    return RestartReplaying(startAt, later, replayed);
+}
+
+CKvrData FixTiming::RestartReplaying(const Seen& at, const std::vector<Seen>& fixes,
+                                     std::vector<ReplayedFix>& replayed) {
+    const CKvrData start = RestartAt(at);
     replayed.clear();
-    for (const Seen& s : later) {
+    for (const Seen& s : fixes) {
         CKvrData f = FixTimingPoint(s.lat, s.lon);
         f.attr = static_cast<int32_t>(s.tick);
         FixVerdict v = Take(f, s.utcMs);
@@ -1793,9 +1789,6 @@ CKvrData FixTiming::RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& 
 }
 
 bool FixTiming::RunGoesOnFromLastFix(int k) const {
-    auto same = [](const Seen& a, const Seen& b) {
-        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
-    };
     if (!m_track.havePrevious) return false;
     const Seen& last = m_track.previous;
     const Seen& run = m_held.refused[k].run;
@@ -1806,7 +1799,7 @@ bool FixTiming::RunGoesOnFromLastFix(int k) const {
     const Seen* next = nullptr;
     for (int j = 0; j < m_held.refusedCount && !next; ++j) {
         const Refused& r = m_held.refused[j];
-        if (!r.repeat && same(r.run, run) && !same(r.fix, run)) next = &r.fix;
+        if (!r.repeat && SameSeen(r.run, run) && !SameSeen(r.fix, run)) next = &r.fix;
     }
     if (!next) return false;
     const std::optional<Velocity> way = VelocityBetween(FixTimingPoint(run.lat, run.lon),
@@ -1821,25 +1814,13 @@ bool FixTiming::RunGoesOnFromLastFix(int k) const {
 }
 
 CKvrData FixTiming::RestartAtLastAlongRun(int k, std::vector<ReplayedFix>& replayed) {
-    auto same = [](const Seen& a, const Seen& b) {
-        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
-    };
     const Seen run = m_held.refused[k].run;
     std::vector<Seen> fixes;
     for (int j = 0; j < m_held.refusedCount; ++j)
-        if (!m_held.refused[j].repeat && same(m_held.refused[j].run, run))
+        if (!m_held.refused[j].repeat && SameSeen(m_held.refused[j].run, run))
             fixes.push_back(m_held.refused[j].fix);
     const Seen last = m_track.previous; // RestartAt forgets the track
-    const CKvrData start = RestartAt(last);
-    replayed.clear();
-    for (const Seen& s : fixes) {
-        CKvrData f = FixTimingPoint(s.lat, s.lon);
-        f.attr = static_cast<int32_t>(s.tick);
-        FixVerdict v = Take(f, s.utcMs);
-        if (v.jump || v.repeat) continue; // none of the track's after all: its depths wait on
-        replayed.push_back({f, s.utcMs, std::move(v)});
-    }
-    return start;
+    return RestartReplaying(last, fixes, replayed);
 }
 
 bool FixTiming::ConfirmRefused(const Seen& cur, FixVerdict& verdict) {
@@ -2890,13 +2871,10 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         // them) and its only step is the one off a start still held, the very step in doubt (a
         // glitch at the fix after a start is reached so), but for the receiver's own speed over
         // ground: nothing tells which was the glitch, and this one is held as a jump.
-        auto sameSeen = [](const Seen& a, const Seen& b) {
-            return a.tick == b.tick && a.utcMs == b.utcMs && a.lat == b.lat && a.lon == b.lon;
-        };
         const Track& bt = before.m_track;
         const bool stepOffHeldStart =
-            (bt.silenceStartHeld && sameSeen(bt.movedFrom, bt.silenceStart)) ||
-            (bt.trackStartHeld && sameSeen(bt.movedFrom, bt.trackStart));
+            (bt.silenceStartHeld && SameSeen(bt.movedFrom, bt.silenceStart)) ||
+            (bt.trackStartHeld && SameSeen(bt.movedFrom, bt.trackStart));
         const bool heldGoOn = beforeThis.m_track.reachHeldFixes > 1;
         const bool speedKnown =
             !before.SpeedsKnownAt(before.m_track.previous, cur, true).empty() &&

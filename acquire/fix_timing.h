@@ -294,6 +294,10 @@ private:
         //! after that one was read, and a line of a burst after the line read before the burst.
         int64_t heldUpToMs = -1;
     };
+    //! The same line: its position under the same time and tick.
+    static bool SameSeen(const Seen& a, const Seen& b) {
+        return a.lat == b.lat && a.lon == b.lon && a.tick == b.tick && a.utcMs == b.utcMs;
+    }
     //! A line just read (`fix`, attr its tick) as the link's reads leave it: how long the link
     //! may have held it back (Seen::heldUpToMs).
     Seen SeenAsRead(const CKvrData& fix, int utcMs) const;
@@ -619,6 +623,10 @@ private:
     //! As RestartAt, then the fixes refused after `from` in the run it began taken in order,
     //! as the track's: what the timing made of each, for the depths read between them.
     CKvrData RestartAlongRun(const Seen& from, std::vector<ReplayedFix>& replayed);
+    //! As RestartAt from `at`, then `fixes` taken in order as the track's: what the timing
+    //! made of each one it took, for the depths read between them.
+    CKvrData RestartReplaying(const Seen& at, const std::vector<Seen>& fixes,
+                              std::vector<ReplayedFix>& replayed);
     //! The track's last fix goes on into the held run of refused fix `k` as the run goes on:
     //! the run's first step (from its first fix to its next, both times known within a fix
     //! step), carried on from the track's last fix over the time between it and the run's first
