@@ -5040,3 +5040,32 @@ TEST(FixTiming, ARunGoingOnFromTheTracksLastFixAsItGoesOnStartsTheTrackThere) {
         EXPECT_FALSE(v.replayed.empty());
     }
 }
+
+TEST(FixTiming, ARunOutOfARestStartsTheTrackAtItsOwnFirstFixNotAtTheRest) {
+    // The boat lies still 13 s, a fix every 500 ms stamped to the tenth, then leaves north
+    // gathering 3 m/s2 up to 7 m/s while the receiver stalls, sending the rest's position on
+    // for 2 s. Its fixes after the stall are refused (no boat gathers that from rest) until
+    // they outlast a glitch. Their way, carried back a step, reaches the rest's position within
+    // the scatter; but when the boat left the rest nothing tells, so the track starts at the
+    // run's first fix, not at the rest's last.
+    live::FixTiming timing;
+    constexpr int kLeaves = 13000;
+    auto north = [](int ms) {
+        if (ms <= kLeaves) return 0.0;
+        const double s = (ms - kLeaves) / 1000.0, toTop = 7.0 / 3.0;
+        return s <= toTop ? 1.5 * s * s : 1.5 * toTop * toTop + 7.0 * (s - toTop);
+    };
+    auto take = [&](int ms, double northMetres) {
+        return timing.Take(TimedFix(57.0 + northMetres / kMetresPerDegree, 11.0,
+                                    5000 + static_cast<int32_t>(ms)),
+                           kNoon + ms);
+    };
+    for (int ms = 0; ms <= 15000; ms += 500) take(ms, 0.0); // still, then the stall
+    constexpr int kRunFirst = 15500;
+    live::FixVerdict v;
+    for (int ms = kRunFirst; ms <= kRunFirst + 1000 + live::FixTiming::kGlitchMs && !v.restartFrom;
+         ms += 500)
+        v = take(ms, north(ms));
+    ASSERT_TRUE(v.restartFrom.has_value());
+    EXPECT_EQ(static_cast<uint32_t>(v.restartFrom->attr), 5000u + kRunFirst);
+}
