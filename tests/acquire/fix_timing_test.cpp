@@ -2140,7 +2140,9 @@ TEST(FixTiming, ARunJoinedAcrossAGlitchSentOnStartsTheTrackAtItsFirstFix) {
             const double la = stalled ? lat(kStallFrom - 1000) : lat(glitch ? kRunTo + 1000 : ms);
             const live::FixVerdict v =
                 timing.Take(TimedFix(la, 11.0 + (glitch ? east : 0.0), 5000 + ms), -1);
-            if (ms > kStallTo && ms <= kRunTo) EXPECT_TRUE(v.jump) << ms;
+            if (ms > kStallTo && ms <= kRunTo) {
+                EXPECT_TRUE(v.jump) << ms;
+            }
             if (ms == kNext) restart = v;
         }
         ASSERT_TRUE(restart.has_value());
@@ -5033,7 +5035,9 @@ TEST(FixTiming, ARunGoingOnFromTheTracksLastFixAsItGoesOnStartsTheTrackThere) {
         for (ms = last + 500; ms <= last + 1000 + live::FixTiming::kGlitchMs && !v.restartFrom;
              ms += 500) {
             v = take(ms, 0.0);
-            if (!v.restartFrom) EXPECT_TRUE(v.jump) << ms;
+            if (!v.restartFrom) {
+                EXPECT_TRUE(v.jump) << ms;
+            }
         }
         ASSERT_TRUE(v.restartFrom.has_value());
         EXPECT_EQ(static_cast<uint32_t>(v.restartFrom->attr), 5000u + static_cast<uint32_t>(last));
