@@ -1853,6 +1853,9 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         int depth = -1; //!< a depth that arrives whole: its index in `depths`
         bool wrong = false; //!< a position off the boat's (a jump or a glitch)
         bool spoiled = false; //!< the program drops it unread
+        //! A position sent before, sent again under a later time (a stall's line, a repeater's
+        //! re-stamp): the moment of that position [ms]; -1 for any other line.
+        int sentOn = -1;
     };
     struct Depth {
         int at;
@@ -1975,6 +1978,7 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                 // A stall: its last position again under this moment's time.
                 if (stallPositionMs < 0) stallPositionMs = lastPositionMs;
                 script.push_back({ms, fixSentence(stallPositionMs, ms)});
+                script.back().sentOn = stallPositionMs;
                 if (sendsSpeed)
                     script.push_back({ms, speedSentence(stallPositionMs, stallPositionMs, ms)});
             } else if (ms % gpsMs == 0) {
@@ -1994,8 +1998,10 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
                                       fixSentence(ms, ms, metres * std::cos(angle),
                                                   metres * std::sin(angle)),
                                       -1, -1, true});
-                    if (lastPositionMs >= 0 && chance(0.5))
+                    if (lastPositionMs >= 0 && chance(0.5)) {
                         script.push_back({ms, fixSentence(lastPositionMs, ms + g.fixMs / 2)});
+                        script.back().sentOn = lastPositionMs;
+                    }
                 } else {
                     fixes.push_back({ms});
                     script.push_back({ms, fixSentence(ms, ms), static_cast<int>(fixes.size()) - 1});
@@ -2014,8 +2020,11 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             // repeater, as the GPS, sends nothing in a silence).
             const int back = between(2, 60) * 50;
             auto it = std::lower_bound(sentPositions.begin(), sentPositions.end(), ms - back);
-            if (it != sentPositions.end() && *it < ms)
-                script.push_back({ms, fixSentence(*it, chance(0.5) ? *it : ms)});
+            if (it != sentPositions.end() && *it < ms) {
+                const int stampMs = chance(0.5) ? *it : ms;
+                script.push_back({ms, fixSentence(*it, stampMs)});
+                if (stampMs > *it) script.back().sentOn = *it;
+            }
         }
         // The sounder's depths of this 50 ms, at whatever ms its period and phase put them.
         for (; nextDepthAt < ms + 50 && nextDepthAt < kGeneratedEndMs; nextDepthAt += g.depthMs) {
@@ -2426,6 +2435,98 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
             if (f.read && lasted >= glitchMs) openStart = -1;
         }
     }
+    // A read fix that starts the track after a silence: the receiver sent nothing for a while
+    // since the boat's fix read before it, and the last position again once at most since (a
+    // stall's line, a re-stamp: the fix elsewhere after it starts the track itself, while more
+    // lines of it are the boat lying there, live::FixTiming's `startResumed`).
+    auto readAfterSilence = [&](int before, int k) {
+        const int from = fixes[static_cast<size_t>(before)].at;
+        const int to = fixes[static_cast<size_t>(k)].at;
+        if (to - from < 5000) return false;
+        for (const auto& silence : g.silences) {
+            if (silence.first >= to || silence.second <= from) continue;
+            int sentOnSince = 0;
+            for (const Line& line : script)
+                sentOnSince += line.sentOn >= 0 && line.at >= silence.second && line.at < to;
+            if (sentOnSince <= 1) return true;
+        }
+        return false;
+    };
+    // A track start after a silence whose fixes, up to the next gap past the gap rule
+    // (live::kMaxFixGapMs between the boat's fixes; a glitch's lines in it say nothing of where
+    // the boat went), lasted less than a glitch: as at the link's end (above), nothing confirmed
+    // it. The track after that gap starts anew unless the track before it is seen to reach it
+    // (live::FixTiming::TrackBeforeSilenceReaches; without a speed known, a boat reaches
+    // anything): the start may have been a glitch begun in the first silence as well as the
+    // boat, and the depths read from it may be counted.
+    std::vector<std::pair<int, int>> startsCutBySilence; // its first and last fix
+    {
+        const int glitchMs = static_cast<int>(live::FixTiming::kGlitchMs) +
+                             (g.stamps == GeneratedLink::Whole ? 1000 : 0);
+        int lastRead = -1, start = -1;
+        bool outlasted = false;
+        for (size_t k = 0; k < fixes.size(); ++k) {
+            if (!fixes[k].read) continue;
+            const int gapMs =
+                lastRead >= 0 ? fixes[k].at - fixes[static_cast<size_t>(lastRead)].at : 0;
+            // No stall's line nor re-stamp between (they keep the receiver from a silence).
+            bool sentOnBetween = false;
+            for (const Line& line : script)
+                sentOnBetween = sentOnBetween ||
+                                (line.sentOn >= 0 && lastRead >= 0 &&
+                                 line.at > fixes[static_cast<size_t>(lastRead)].at &&
+                                 line.at < fixes[k].at);
+            if (start >= 0 && gapMs >= static_cast<int>(live::kMaxFixGapMs) && !sentOnBetween &&
+                !outlasted)
+                startsCutBySilence.emplace_back(start, lastRead);
+            if (lastRead >= 0 && readAfterSilence(lastRead, static_cast<int>(k))) {
+                start = static_cast<int>(k);
+                outlasted = false;
+            } else if (gapMs >= static_cast<int>(live::kMaxFixGapMs)) {
+                start = -1;
+            } else if (start >= 0) {
+                const Fix& first = fixes[static_cast<size_t>(start)];
+                const int lasted = g.stamps == GeneratedLink::None ? leastByReads(first, fixes[k])
+                                                                   : fixes[k].at - first.at;
+                outlasted = outlasted || lasted >= glitchMs;
+            }
+            lastRead = static_cast<int>(k);
+        }
+    }
+    auto inStartCutBySilence = [&](const Depth& d) {
+        for (const auto& [first, last] : startsCutBySilence)
+            if (d.before >= first && d.before <= last) return true;
+        return false;
+    };
+    // A track start after a silence whose position the receiver sent again under a later time
+    // before its next fix, younger than a glitch (a stall's line, a repeater's re-stamp): so a
+    // rest's lines come, and so does a glitch's fixed position, and a glitch may have begun in
+    // the silence (live::FixTiming::kGlitchMs). Where the fixes after it are a run no boat makes
+    // from a rest there, that run outlasting a glitch is the boat, and the start the boat going
+    // on (the line a stall's or a re-stamp) or a glitch's, the boat anywhere a silence leaves
+    // it: where the depths read from the start to the next fix lie, the two disagree, and they
+    // may be counted (where the next fix is a move a boat makes from rest, the rest's end places
+    // them).
+    std::set<int> startsSentOn;
+    {
+        const int glitchMs = static_cast<int>(live::FixTiming::kGlitchMs) +
+                             (g.stamps == GeneratedLink::Whole ? 1000 : 0);
+        int lastRead = -1;
+        for (size_t k = 0; k < fixes.size(); ++k) {
+            if (!fixes[k].read) continue;
+            const bool afterSilence =
+                lastRead >= 0 && readAfterSilence(lastRead, static_cast<int>(k));
+            lastRead = static_cast<int>(k);
+            if (!afterSilence) continue;
+            int next = INT_MAX;
+            for (size_t j = k + 1; j < fixes.size() && next == INT_MAX; ++j)
+                if (fixes[j].read) next = fixes[j].at;
+            for (const Line& line : script)
+                if (line.sentOn == fixes[k].at && line.at > fixes[k].at && line.at < next &&
+                    line.at - fixes[k].at < glitchMs)
+                    startsSentOn.insert(static_cast<int>(k));
+        }
+    }
     // A stall that nothing tells from a rest (no speed over ground under way at its start)
     // looks like a rest, and the receiver's fixes after it, where the track before the stall
     // does not reach them either (past the gap rule, or the boat turned or gathered speed),
@@ -2568,6 +2669,8 @@ void LiveGeneratedDeliveryTest::Run(const GeneratedLink& g) {
         if (count == 0 && (heldAfterStall(d) || inRestBeforeStall(d) || inUntoldGlitch(d)))
             continue;
         if (count == 0 && startHeldWaiting.count(static_cast<long>(i))) continue;
+        if (count == 0 && startsSentOn.count(d.before) > 0) continue;
+        if (count == 0 && inStartCutBySilence(d)) continue;
         if (count == 0 && d.after >= 0 && fixes[static_cast<size_t>(d.after)].read &&
             fixes[static_cast<size_t>(d.after)].readAt >= heldFromRead)
             continue;
@@ -3093,7 +3196,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, five fixes a second read in bursts: a fixed glitch 18 m off
                       // ahead of the boat, sent on as a rest's lines for 4 s, and the boat's
                       // own fix after it, near the glitch's position, at the boat's speed.
-                      10903u),
+                      10903u,
+                      // Whole seconds, a fix every 2 s: the first fix after a silence, its
+                      // position re-stamped a second later (a rest's line, or a glitch's fixed
+                      // position), then a run no boat makes from rest there, which outlasts a
+                      // glitch: what was read between the start and the run is counted.
+                      10210u,
+                      // Whole seconds, a fix a second: a stall from the first fix after a
+                      // silence, the run after it outlasting a glitch; the depths read from the
+                      // start to the run's first fix are counted.
+                      16916u,
+                      // No times, a fix every 2 s: a start after a silence, its fixes 4 s
+                      // long, then two lines of a fixed glitch 94 m off, the boat's next fix
+                      // 6 s after the start's last: the start never outlasted a glitch, and
+                      // nothing tells the track after the gap reaches it. Its depths are
+                      // counted.
+                      16017u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3239,6 +3357,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 7005u: return std::string("NoTimesBurstsAMovingGlitchsRunJoinedPastTheGapRuleOnTheBoatsWay");
         case 10903u: return std::string("NoTimesBurstsARestAtAFixedGlitchTheBoatGoesOnFromBeforeIt");
         case 3224u: return std::string("TenthsAFixedGlitchAfterASilenceTheRunStartsAtTheBoatsFixBefore");
+        case 10210u: return std::string("WholeSecondsAStartAfterASilenceRestampedThenARunNoBoatMakesFromRest");
+        case 16916u: return std::string("WholeSecondsAStallFromAStartAfterASilenceTheRunAfterItOutlastsAGlitch");
+        case 16017u: return std::string("NoTimesAStartAfterASilenceCutByAGapOfAFixedGlitchsLines");
         default: break;
         }
         switch (param & ~kNarrowLink) {
