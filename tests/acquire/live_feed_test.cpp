@@ -3093,7 +3093,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // No times, five fixes a second read in bursts: a fixed glitch 18 m off
                       // ahead of the boat, sent on as a rest's lines for 4 s, and the boat's
                       // own fix after it, near the glitch's position, at the boat's speed.
-                      10903u),
+                      10903u,
+                      // Whole seconds, a fix every 2 s, the speed over ground in RMC: the link's
+                      // first fix spoiled, the boat's next a jump off it; after a silence a
+                      // glitch 107 m off moving with the boat, which that fix's speed over
+                      // ground does not reach.
+                      17603u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
