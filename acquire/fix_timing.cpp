@@ -1729,6 +1729,12 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     // with, its position sent on) or what it replaced may be the glitch, and the fix that
     // starts the track confirms a run that outlasted one.
     Take(start, from.utcMs);
+    // The receiver's speed over ground sent beside that fix, under its time, is the boat's
+    // there: a glitch moves the position, not that speed. Refused, the fix kept none.
+    const GroundSpeedSeen& ground = m_receiver.groundSpeed;
+    if (!m_track.groundAtPrevious.valid && ground.valid && ground.utcMs >= 0 &&
+        ground.utcMs == from.utcMs && FixTimingTickInterval(from.tick, ground.tick) >= 0)
+        m_track.groundAtPrevious = ground;
     if (keepReadOffsets && reads.readOffsetCount > 0) {
         std::copy(std::begin(reads.readOffsets), std::end(reads.readOffsets),
                   std::begin(m_reads.readOffsets));

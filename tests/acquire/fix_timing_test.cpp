@@ -5073,3 +5073,45 @@ TEST(FixTiming, ARunOutOfARestStartsTheTrackAtItsOwnFirstFixNotAtTheRest) {
     ASSERT_TRUE(v.restartFrom.has_value());
     EXPECT_EQ(static_cast<uint32_t>(v.restartFrom->attr), 5000u + kRunFirst);
 }
+
+TEST(FixTiming, ARunsFirstFixKeepsTheSpeedOverGroundSentBesideItWhenItStartsTheTrack) {
+    // One fix every 2 s on whole seconds, the boat going north at 3 m/s; each fix's line is
+    // followed by one carrying the receiver's speed over ground under the fix's time. The
+    // link's first fix lies 2 km off (a glitch), so the fix at 2 s, the boat's, is a jump off a
+    // start nothing confirmed. The receiver sends nothing from 2 s to 6 s; at 6 s a fix
+    // `eastM` east of the boat. Agreeing with the run of 2 s, it starts the track there, and
+    // the track started so goes on from that fix as a boat can from the speed the receiver
+    // sent beside it (a glitch moves the position, not that speed): 3 m/s and what a boat
+    // gathers over 4 s to 5 s does not take it 100 m aside. The fix at 6 s is then a jump, no
+    // start; without that speed nothing bounds the run's but the top speed.
+    struct Case {
+        double eastM;
+        bool sog;
+        bool startsTrack; //!< the fix at 6 s starts the track at the fix of 2 s
+    };
+    const Case cases[] = {
+        {0.0, true, true},     // the boat's own fix
+        {100.0, true, false},  // a glitch the speed over ground tells
+        {100.0, false, true},  // nothing tells it: within the top speed
+    };
+    const double lonPerMetre = 1.0 / kMetresPerDegree / std::cos(57.0 * 3.1416 / 180.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.eastM) + (c.sog ? " m, speed over ground" : " m"));
+        live::FixTiming timing;
+        auto take = [&](int ms, double north, double east) {
+            const live::FixVerdict v = timing.Take(
+                TimedFix(57.0 + north / kMetresPerDegree, 11.0 + east * lonPerMetre, 5000 + ms),
+                kNoon + ms);
+            if (c.sog) timing.NoteGroundSpeed(3.0, 0.0, 5000 + ms + 10, kNoon + ms);
+            return v;
+        };
+        take(0, 2000.0, 0.0);
+        EXPECT_TRUE(take(2000, 6.0, 0.0).jump);
+        const live::FixVerdict after = take(6000, 18.0, c.eastM);
+        EXPECT_EQ(after.restartFrom.has_value(), c.startsTrack);
+        EXPECT_EQ(after.jump, !c.startsTrack);
+        if (after.restartFrom) {
+            EXPECT_NEAR(after.restartFrom->lat, 57.0 + 6.0 / kMetresPerDegree, 1e-9);
+        }
+    }
+}

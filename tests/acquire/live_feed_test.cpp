@@ -3211,7 +3211,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // 6 s after the start's last: the start never outlasted a glitch, and
                       // nothing tells the track after the gap reaches it. Its depths are
                       // counted.
-                      16017u),
+                      16017u,
+                      // Whole seconds, a fix every 2 s, the speed over ground in RMC: the link's
+                      // first fix spoiled, the boat's next a jump off it; after a silence a
+                      // glitch 107 m off moving with the boat, which that fix's speed over
+                      // ground does not reach.
+                      17603u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3360,6 +3365,7 @@ INSTANTIATE_TEST_SUITE_P(
         case 10210u: return std::string("WholeSecondsAStartAfterASilenceRestampedThenARunNoBoatMakesFromRest");
         case 16916u: return std::string("WholeSecondsAStallFromAStartAfterASilenceTheRunAfterItOutlastsAGlitch");
         case 16017u: return std::string("NoTimesAStartAfterASilenceCutByAGapOfAFixedGlitchsLines");
+        case 17603u: return std::string("WholeSecondsTheSpeedOverGroundOfARunsFirstFixRefusesAGlitchAfterASilence");
         default: break;
         }
         switch (param & ~kNarrowLink) {
