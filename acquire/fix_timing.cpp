@@ -958,10 +958,12 @@ bool FixTiming::SentOnThenLeft() const {
     for (int k = std::max(m_held.refusedSpent, m_held.spendPending); k < m_held.refusedCount; ++k) {
         const Refused& r = m_held.refused[k];
         if (r.repeat || SameSeen(r.run, r.fix)) continue;
-        // Without times and a period, the run's way over its reads bounds its speed.
+        // Without times and a period, the run's way over its reads bounds its speed, and a
+        // boat goes no faster than kMaxBoatSpeed whatever little time the reads leave.
         std::optional<double> speed = HeldRunSpeed(k);
         if (!speed && r.fix.utcMs < 0) speed = UnstampedRunStepSpeed(k, true);
         if (!speed || *speed <= kAnchorDriftMps) continue;
+        speed = std::min(*speed, kMaxBoatSpeed);
         const double metres = FixTimingMetres(FixTimingPoint(before.lat, before.lon),
                                               FixTimingPoint(r.run.lat, r.run.lon));
         if (metres <= *speed * static_cast<double>(LongestBetween(before, r.run)) / 1000.0 +

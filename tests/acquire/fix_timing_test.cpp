@@ -600,7 +600,7 @@ TEST(FixTiming, AFixSentOnThenLeftForARunGoingOnFromTheFixBeforeIsNoPlaceTheBoat
         {"nothing after it", {}, false},
         {"a lone jump", {{8000, 250.0, 8307, true}}, false},
         {"a run its speed does not bring from the fix before",
-         {{8000, 700.0, 8307, false}, {10000, 700.0, 10353, false}},
+         {{8000, 250.0, 8307, false}, {10000, 250.0, 10353, false}},
          false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
