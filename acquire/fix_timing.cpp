@@ -945,6 +945,34 @@ bool FixTiming::PreviousSentOn() const {
                : LeastBetween(prev, alive) > 0;
 }
 
+bool FixTiming::SentOnThenLeft() const {
+    const Seen& prev = m_track.previous;
+    if (!m_track.aliveSincePrevious || m_track.movedIntoMetres <= 0.0 ||
+        FixTimingMetres(FixTimingPoint(prev.lat, prev.lon),
+                        FixTimingPoint(m_track.alive.lat, m_track.alive.lon)) > kStillMetres)
+        return false;
+    // A run of them, going on from one another as a boat's fixes do (a lone jump is as much a
+    // chance line spoiled on the way), under way at its own speed, that goes on from the fix
+    // before the last at that speed kept: the track reaches across the last fix to the run.
+    const Seen& before = m_track.movedFrom;
+    for (int k = std::max(m_held.refusedSpent, m_held.spendPending); k < m_held.refusedCount; ++k) {
+        const Refused& r = m_held.refused[k];
+        if (r.repeat || SameSeen(r.run, r.fix)) continue;
+        // Without times and a period, the run's way over its reads bounds its speed, and a
+        // boat goes no faster than kMaxBoatSpeed whatever little time the reads leave.
+        std::optional<double> speed = HeldRunSpeed(k);
+        if (!speed && r.fix.utcMs < 0) speed = UnstampedRunStepSpeed(k, true);
+        if (!speed || *speed <= kAnchorDriftMps) continue;
+        speed = std::min(*speed, kMaxBoatSpeed);
+        const double metres = FixTimingMetres(FixTimingPoint(before.lat, before.lon),
+                                              FixTimingPoint(r.run.lat, r.run.lon));
+        if (metres <= *speed * static_cast<double>(LongestBetween(before, r.run)) / 1000.0 +
+                          kScatterMetres + RoundingMetres(r.run))
+            return true;
+    }
+    return false;
+}
+
 bool FixTiming::UnderWayAtLastFix() const {
     return m_track.haveVelocity && VelocityGivenAt(m_track.previous) && !m_track.velocityRounded &&
            !m_track.velocityOnlyMean &&
@@ -1367,9 +1395,10 @@ FixTiming::Waiting FixTiming::WaitingAtFlush(uint32_t newestTick, bool linkStops
         // A silence: what was read while the receiver still sent that fix's position lies
         // there, as the next fix after the silence would place it (with the track's start
         // held, held with it); not at a track start nothing confirmed, nor where the link stops
-        // before a held start was confirmed.
+        // before a held start was confirmed, nor where the receiver left that position for a
+        // run held since (SentOnThenLeft).
         if (stillThereUntil && aliveThere && !m_track.startOpen && !m_track.silenceStartHeld &&
-            !(m_track.trackStartHeld && linkStops))
+            !(m_track.trackStartHeld && linkStops) && !SentOnThenLeft())
             *stillThereUntil = m_track.alive.tick;
         return Waiting::Count;
     }
@@ -2038,6 +2067,9 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
     reads.NoteRead(tick);
     const Seen cur{fix.lat, fix.lon, utcMs, tick,
                    reads.haveBurstAfter ? FixTimingTickInterval(reads.burstAfterTick, tick) : -1};
+    // The receiver left the last fix's position, sent on, for a run refused since: at a silence
+    // after them nothing tells that track went on to the next fix (SentOnThenLeft).
+    const bool leftSentOn = SentOnThenLeft();
     FixVerdict verdict = TakeFix(fix, utcMs, afterLoss);
     // The held start's last fix's position sent on (the receiver saying the boat is there, no
     // run held off it) kGlitchMs after the start: a glitch lasts no longer, so the receiver was
@@ -2082,6 +2114,9 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
         m_track.trackStartHeld = m_track.silenceStartHeld = false;
     }
     if (verdict.reachConfirmed) m_track.reachHeldOffStart = false;
+    // A held start the receiver left, at its fix's position sent on, for a run refused since
+    // gives way at a silence: its last fix may be a glitch lying still while the boat went on.
+    if (verdict.longGap && leftSentOn) m_track.trackStartHeld = false;
     if (m_track.trackStartHeld) {
         // Confirmed once a fix the track takes comes kGlitchMs after the start; across a silence
         // too, the track before it not refusing that fix (a boat goes no further): the same
@@ -2108,7 +2143,7 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
     if (verdict.longGap) {
         // A start held across another silence that the track before it reaches (a boat goes no
         // further): the same run goes on, confirmed once it outlasts a glitch.
-        if (m_track.silenceStartHeld && m_track.beforeSilence) {
+        if (m_track.silenceStartHeld && m_track.beforeSilence && !leftSentOn) {
             const bool outlasted = startLasted() >= kGlitchMs;
             verdict.startConfirmed = outlasted;
             verdict.startHeld = !outlasted;
@@ -2773,7 +2808,10 @@ FixVerdict FixTiming::TakeFix(const CKvrData& fix, int utcMs, bool afterLoss) {
         verdict.stallEnded = stallLines >= kSentOnLines;
     }
     verdict.longGap = !(gapMs >= 0 && gapMs < static_cast<int64_t>(kMaxFixGapMs));
+    // Not where the receiver left that position for a run since (SentOnThenLeft).
+    const bool leftSentOn = beforeThis.SentOnThenLeft();
     if (verdict.longGap && !m_track.startOpen && beforeThis.m_track.aliveSincePrevious &&
+        !leftSentOn &&
         FixTimingMetres(FixTimingPoint(prev.lat, prev.lon), FixTimingPoint(alive.lat, alive.lon)) <=
             kStillMetres)
         verdict.stillThereUntil = alive.tick;

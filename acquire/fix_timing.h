@@ -477,6 +477,13 @@ private:
     //! The last new fix's own position was sent again after it (FixTiming::Track::alive): the
     //! boat lay there up to that line, or a stall or repeater sent it while the boat went on.
     bool PreviousSentOn() const;
+    //! The last new fix's position was sent on after it, and then a run of fixes refused as
+    //! jumps (two or more going on from one another) came that this position did not spend,
+    //! under way at its own speed (HeldRunSpeed) and going on from the fix before the last at
+    //! that speed kept: the receiver left that position for them. A glitch lying still sends
+    //! its position on while the boat goes on, the fixes before and after it going on from each
+    //! other: nothing tells that the boat lay there, nor that the track went on from it.
+    bool SentOnThenLeft() const;
     //! The last new fix's own pair gave the boat a speed there above what a boat at anchor
     //! drifts (kAnchorDriftMps): the boat was under way, and is no longer where that fix was.
     bool UnderWayAtLastFix() const;

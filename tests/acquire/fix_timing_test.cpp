@@ -563,6 +563,78 @@ TEST(FixTiming, AFlushInASilenceLeavesTheDepthsReadWhileTheReceiverSentTheLastPo
     }
 }
 
+TEST(FixTiming, AFixSentOnThenLeftForARunGoingOnFromTheFixBeforeIsNoPlaceTheBoatLay) {
+    // No times, a fix every 2 s, the boat going on south-east at 2.4 m/s from the link's first
+    // fix. The third fix lies 34 m off its way and the receiver sends that position again 3.3 s
+    // later: the boat lying there, or a glitch lying still while the boat goes on. Then jumps
+    // off it, and after the fix of 12 s was lost the one of 14 s, 7.5 s after the last line of
+    // the fixed position: past the gap rule. Where the jumps are a run going on from the fix
+    // before the fixed position at the run's own speed (the boat's own fixes at 8 s and 10 s,
+    // the glitch over), nothing tells that the boat lay there: the depths read up to its last
+    // line do not lie there, and the start is not confirmed across the silence. Where nothing
+    // came after it, a lone jump (a chance line), or a run no boat reaches from the fix before
+    // at its speed, the boat lay there, and the start outlasted a glitch. (Without times, a fix
+    // read in a burst may have been sent right after the line read before that burst: the
+    // boat's fixes after the fixed position come so, with a depth read right before each.)
+    auto boat = [](int ms, double offEast = 0.0, double offNorth = 0.0) {
+        return std::pair<double, double>{
+            57.0089993 - 0.0000136 * ms / 1000.0 + offNorth / kMetresPerDegree,
+            11.0165234 + 0.0000308 * ms / 1000.0 +
+                offEast / (kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0))};
+    };
+    struct Jump {
+        int boatMs;
+        double offEast;
+        int read;
+        bool burst; //!< read right after a depth, in one burst
+    };
+    struct Case {
+        const char* what;
+        std::vector<Jump> jumps;
+        bool left; //!< the receiver left the fixed position for the boat
+    };
+    const Case cases[] = {
+        {"the boat's own fixes after it",
+         {{8000, 0.0, 8307, true}, {10000, 0.0, 10353, true}},
+         true},
+        {"nothing after it", {}, false},
+        {"a lone jump", {{8000, 250.0, 8307, true}}, false},
+        {"a run its speed does not bring from the fix before",
+         {{8000, 250.0, 8307, false}, {10000, 250.0, 10353, false}},
+         false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto take = [&](std::pair<double, double> at, int read) {
+            return timing.Take(TimedFix(at.first, at.second, 5000 + read), -1);
+        };
+        EXPECT_TRUE(take(boat(0), 1595).first);
+        timing.NoteLine(5000 + 1597);
+        EXPECT_FALSE(take(boat(2000), 2159).jump);
+        timing.NoteLine(5000 + 3185);
+        const live::FixVerdict off = take(boat(4000, 16.0, -30.0), 4003);
+        ASSERT_FALSE(off.jump || off.repeat);
+        EXPECT_TRUE(off.startHeld);
+        timing.NoteLine(5000 + 4263);
+        timing.NoteLine(5000 + 5461);
+        EXPECT_TRUE(take(boat(4000, 16.0, -30.0), 7323).repeat);
+        for (const Jump& j : c.jumps) {
+            if (j.burst) timing.NoteLine(5000 + j.read - 2);
+            EXPECT_TRUE(take(boat(j.boatMs, j.offEast), j.read).jump) << j.boatMs;
+        }
+        timing.NoteLine(5000 + 14815);
+        std::optional<uint32_t> there;
+        EXPECT_EQ(timing.WaitingAtFlush(5000 + 16400, false, &there),
+                  live::FixTiming::Waiting::Count);
+        EXPECT_EQ(there.has_value(), !c.left);
+        const live::FixVerdict after = take(boat(14000), 14817);
+        EXPECT_TRUE(after.longGap);
+        EXPECT_EQ(after.stillThereUntil.has_value(), !c.left);
+        EXPECT_EQ(after.startConfirmed, !c.left);
+        EXPECT_FALSE(after.startHeld);
+    }
+}
+
 TEST(FixTiming, AReceiverSendingOneLineASecondToldAtRestByItsNextSecondsAfterASilence) {
     // Whole-second stamps, one fix a second: the boat stops at 3 s; the GPS falls silent and
     // comes back at 12 s (where the boat lies, a track start nothing confirmed yet). Each
