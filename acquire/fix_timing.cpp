@@ -585,7 +585,12 @@ bool FixTiming::CarriedReaches(const Seen& from, const Seen& to, const Velocity&
 bool FixTiming::HeldFixGoesOnTo(const Seen& from, const Seen& to) const {
     const bool stepToFrom = m_track.movedIntoMetres > 0.0 && from.tick == m_track.previous.tick &&
                             from.utcMs == m_track.previous.utcMs;
-    const int64_t wayLeastMs = m_track.stepLeastMs, wayLongestMs = m_track.stepLongestMs;
+    // No boat made the jump faster than its top speed: it took that long at least, whatever
+    // its times leave (none known without them).
+    const int64_t wayLongestMs = m_track.stepLongestMs;
+    const int64_t wayLeastMs = std::max<int64_t>(
+        m_track.stepLeastMs,
+        static_cast<int64_t>(std::ceil(m_track.movedIntoMetres / kMaxBoatSpeed * 1000.0)));
     if (!stepToFrom || wayLeastMs <= 0 || wayLongestMs < wayLeastMs) return true;
     const std::optional<Velocity> way = VelocityBetween(
         FixTimingPoint(m_track.movedFrom.lat, m_track.movedFrom.lon),
@@ -1764,6 +1769,7 @@ CKvrData FixTiming::RestartAt(const Seen& from) {
     if (!m_track.groundAtPrevious.valid && ground.valid && ground.utcMs >= 0 &&
         ground.utcMs == from.utcMs && FixTimingTickInterval(from.tick, ground.tick) >= 0)
         m_track.groundAtPrevious = ground;
+    m_track.trackStartAlone = false;
     if (keepReadOffsets && reads.readOffsetCount > 0) {
         std::copy(std::begin(reads.readOffsets), std::end(reads.readOffsets),
                   std::begin(m_reads.readOffsets));
@@ -2044,8 +2050,74 @@ FixTiming::Seen FixTiming::SeenAsRead(const CKvrData& fix, int utcMs) const {
 }
 
 FixVerdict FixTiming::Take(const CKvrData& fix, int utcMs, bool afterLoss) {
+    // The last new fix is the first step off a lone track start still held (the link's first
+    // fix): that step is the only speed known there, and the very step in doubt.
+    std::optional<FixTiming> atStartStep;
+    if (m_track.trackStartHeld && m_track.trackStartAlone && !m_track.silenceStartHeld &&
+        !m_track.beforeReachHeld &&
+        m_track.movedIntoMetres > 0.0 && SameSeen(m_track.movedFrom, m_track.trackStart))
+        atStartStep = *this;
+    // The last new fix held alone as reached only gathering right off that step, where it does
+    // not lie where the step carries a boat: the three are not all the boat's. Held, it waits
+    // for this one to tell; the drop of a held fix rests on a speed known at the fix before it,
+    // and that step's is the one in doubt.
+    std::optional<FixTiming> heldOffStartStep;
+    if (m_track.beforeReachHeld && m_track.reachHeldFixes == 1 &&
+        SameSeen(m_track.reachHeldAt, m_track.previous)) {
+        const FixTiming& b = *m_track.beforeReachHeld;
+        if (b.m_track.trackStartHeld && b.m_track.trackStartAlone && !b.m_track.silenceStartHeld &&
+            !b.m_track.beforeReachHeld && b.m_track.movedIntoMetres > 0.0 &&
+            SameSeen(b.m_track.movedFrom, b.m_track.trackStart) &&
+            !b.HeldFixGoesOnTo(b.m_track.previous, m_track.previous))
+            heldOffStartStep = *this;
+    }
     FixVerdict verdict = TakeAfterSilence(fix, utcMs, afterLoss);
+    const bool untold = !verdict.first && !verdict.longGap && !verdict.restartFrom &&
+                        !verdict.rest && !verdict.restEnded && !verdict.glitchDropped;
+    // This one tells the held fix's hold no more than that step does (refused off it as the
+    // step carries a boat, or taken on): the start and its step are dropped, the track starts
+    // anew at the held fix and takes this one from there, where a boat goes so.
+    if (heldOffStartStep && !verdict.repeat && (verdict.jump || untold)) {
+        FixTiming told = std::move(*heldOffStartStep);
+        const Seen held = told.m_track.previous; // RestartAt forgets the track
+        CKvrData start = told.RestartAt(held);
+        told.m_track.trackStartAlone = true;
+        FixVerdict anew = told.Take(fix, utcMs, afterLoss);
+        if (!anew.jump && !anew.repeat && !anew.first) {
+            *this = std::move(told);
+            start.quality = fix.quality;
+            anew.restartFrom = start;
+            return anew;
+        }
+    }
     if (verdict.jump || verdict.repeat) return verdict;
+    // Were the start and the fix after it both the boat's, the boat went on from that fix as the
+    // step into it carried it (HeldFixGoesOnTo); where this new fix does not lie so, the three
+    // are not all the boat's. The start is dropped: the track starts anew at the fix after it,
+    // a lone start held as any, and this one is taken from there (a step off it the next fix
+    // tells in turn, were this one the glitch); what the start placed is counted.
+    // Not where this one is held as reached only gathering: it waits for the next to tell, as
+    // any such (a glitch there dropped by the fix before, as a boat goes on from it; above).
+    if (atStartStep && untold && !verdict.reachHeld &&
+        !atStartStep->HeldFixGoesOnTo(atStartStep->m_track.previous, m_track.previous)) {
+        *this = std::move(*atStartStep);
+        const Seen at = m_track.previous; // RestartAt forgets the track
+        CKvrData start = RestartAt(at);
+        m_track.trackStartAlone = true;
+        FixVerdict anew = Take(fix, utcMs, afterLoss);
+        if (!anew.jump && !anew.repeat && !anew.first) {
+            start.quality = fix.quality;
+            anew.restartFrom = start;
+            return anew;
+        }
+        // No boat goes from there to this one either: it starts the track itself.
+        const Seen here = SeenAsRead(fix, utcMs);
+        RestartAt(here);
+        m_track.trackStartAlone = true;
+        FixVerdict first;
+        first.first = true;
+        return first;
+    }
     // Only a fix taken on from the track (or from the fix before a stall: a glitch off a rest
     // sends the same lines) is held for the next to tell: a start, a restart and a rest's end
     // each have a rule of their own for the depths before them.
@@ -2104,6 +2176,8 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
     if (verdict.first) {
         m_track.trackStartHeld = true;
         m_track.trackStart = m_track.previous;
+        m_track.trackStartStepped = false;
+        m_track.trackStartAlone = true;
     }
     if (verdict.jump || verdict.repeat || verdict.first || verdict.restartFrom) return verdict;
     // A fix held off the start outlasted a glitch: it is the boat's, the start not (see
@@ -2117,13 +2191,23 @@ FixVerdict FixTiming::TakeAfterSilence(const CKvrData& fix, int utcMs, bool afte
     // A held start the receiver left, at its fix's position sent on, for a run refused since
     // gives way at a silence: its last fix may be a glitch lying still while the boat went on.
     if (verdict.longGap && leftSentOn) m_track.trackStartHeld = false;
+    // The first step off the start past the scatter: only the top speed reached it.
+    if (m_track.trackStartHeld && m_track.trackStartAlone && !m_track.trackStartStepped &&
+        SameSeen(m_track.movedFrom, m_track.trackStart) &&
+        m_track.movedIntoMetres > kScatterMetres + RoundingMetres(m_track.previous)) {
+        m_track.trackStartStepped = true;
+        m_track.trackStartStep = m_track.previous;
+    }
     if (m_track.trackStartHeld) {
         // Confirmed once a fix the track takes comes kGlitchMs after the start; across a silence
         // too, the track before it not refusing that fix (a boat goes no further): the same
         // track goes on. Not by one reached only as the boat gathers speed, a glitch begun since
         // as likely, whether or not it outlasts the start: held as such (as any fix the track
         // reaches so), the start with it, until the next fix tells which it was.
-        const bool outlasted = LeastBetween(m_track.trackStart, cur) >= kGlitchMs;
+        // And after the first step off it, where a glitch may have begun as well.
+        const bool outlasted =
+            LeastBetween(m_track.trackStart, cur) >= kGlitchMs &&
+            (!m_track.trackStartStepped || LeastBetween(m_track.trackStartStep, cur) >= kGlitchMs);
         if (!verdict.reachHeld) {
             verdict.startConfirmed = outlasted;
             verdict.startHeld = !outlasted;

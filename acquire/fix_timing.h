@@ -432,8 +432,9 @@ private:
     //! what it gathers (kGatherMps2, in any direction) over half the jump of the jump's mean,
     //! whatever the jump's time, and `to` lies within that, the scatter at each end and what
     //! it gathers on, of where that velocity carries it, each time the two pairs may have
-    //! taken together (a pair taken sooner gathers less). True where the jump's time is unknown
-    //! or the jump no longer than the scatter.
+    //! taken together (a pair taken sooner gathers less); the jump took no less time than the
+    //! top speed takes over it. True where the jump's time is unknown or the jump no longer than
+    //! the scatter.
     bool HeldFixGoesOnTo(const Seen& from, const Seen& to) const;
     //! Without times, `to` lies on the way of the track's last fixes, as a boat keeping its way
     //! goes at whatever speed: their steps each near their mean step as a vector (no turn; a
@@ -742,6 +743,14 @@ private:
         //! no further).
         bool trackStartHeld = false;
         Seen trackStart;
+        //! That start is a lone fix (the link's first, or one a step no boat goes on from left
+        //! to start the track anew), no run's: it knows no speed of the boat's.
+        bool trackStartAlone = false;
+        //! The fix the track took right off a lone start past the scatter, reached only at the
+        //! top speed: a glitch may begin there as well as before the start, and the start is
+        //! held until a fix comes kGlitchMs after it too.
+        bool trackStartStepped = false;
+        Seen trackStartStep;
         Seen reachHeldAt; //!< that fix, the first held
         //! That fix ended a rest as a stall (EndStall), and `beforeReachHeld` is the rest: a
         //! glitch off a rest ends it as a stall does, and comes back to the rest's position.

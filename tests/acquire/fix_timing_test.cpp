@@ -3513,12 +3513,14 @@ TEST(FixTiming, TheLinksFirstFixIsHeldUntilItsTrackOutlastsAGlitch) {
     // have begun before the link's first line, sending what a boat would. The fixes the track
     // takes from it are held with it, a flush keeping what waits while the link runs and counting
     // it where it stops, until one comes kGlitchMs after it (or its position sent on that long
-    // after, the boat lying still), which confirms them once.
+    // after, the boat lying still), which confirms them once; and kGlitchMs after the first step
+    // off it past the scatter, which only the top speed reached (a glitch may begin there too).
     struct Case {
         const char* what;
-        double mps; //!< the boat's speed north
+        double mps;      //!< the boat's speed north
+        int firstStepMs; //!< the fix the first step past the scatter reached (0: none)
     };
-    const Case cases[] = {{"under way", 3.0}, {"lying still, its position sent on", 0.0}};
+    const Case cases[] = {{"under way", 3.0, 1000}, {"lying still, its position sent on", 0.0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto lat = [&](int ms) { return 57.0 + c.mps * ms / 1000.0 / kMetresPerDegree; };
@@ -3530,7 +3532,7 @@ TEST(FixTiming, TheLinksFirstFixIsHeldUntilItsTrackOutlastsAGlitch) {
             const live::FixVerdict v =
                 timing.Take(TimedFix(lat(ms), 11.0, 5000 + ms + 40), kNoon + ms + 200);
             EXPECT_FALSE(v.jump) << ms;
-            const bool outlasted = ms >= live::FixTiming::kGlitchMs;
+            const bool outlasted = ms >= c.firstStepMs + live::FixTiming::kGlitchMs;
             EXPECT_EQ(timing.StartHeld(), !outlasted) << ms;
             if (v.startConfirmed) {
                 EXPECT_EQ(confirmedAt, -1) << ms; // once
@@ -3543,7 +3545,7 @@ TEST(FixTiming, TheLinksFirstFixIsHeldUntilItsTrackOutlastsAGlitch) {
                           live::FixTiming::Waiting::Count) << ms;
             }
         }
-        EXPECT_EQ(confirmedAt, static_cast<int>(live::FixTiming::kGlitchMs));
+        EXPECT_EQ(confirmedAt, c.firstStepMs + static_cast<int>(live::FixTiming::kGlitchMs));
         EXPECT_EQ(timing.WaitingAtFlush(5000 + 8500, false), live::FixTiming::Waiting::Place);
     }
 }
@@ -3657,10 +3659,15 @@ TEST(FixTiming, AFixReachedOnlyAsTheBoatGathersSpeedWhileTheLinksFirstFixIsHeldI
     ASSERT_TRUE(back.glitchDropped);
     EXPECT_NEAR(back.glitchDropped->lon, 11.0 + 15.0 * lonPerMetre, 1e-9);
     EXPECT_FALSE(back.jump || back.repeat);
-    // The track from the start goes on, confirmed once by a fix kGlitchMs after it.
-    const live::FixVerdict on = take(5000, 0.0);
-    EXPECT_FALSE(on.jump || on.repeat || on.reachHeld);
-    EXPECT_TRUE(back.startConfirmed != on.startConfirmed);
+    // The track from the start goes on, confirmed once by a fix kGlitchMs after it and after
+    // its first step (to 1 s).
+    int confirmed = back.startConfirmed ? 1 : 0;
+    for (int ms = 5000; ms <= 6000; ms += 1000) {
+        const live::FixVerdict on = take(ms, 0.0);
+        EXPECT_FALSE(on.jump || on.repeat || on.reachHeld) << ms;
+        confirmed += on.startConfirmed ? 1 : 0;
+    }
+    EXPECT_EQ(confirmed, 1);
     EXPECT_FALSE(timing.StartHeld());
 }
 
@@ -5185,5 +5192,108 @@ TEST(FixTiming, ARunsFirstFixKeepsTheSpeedOverGroundSentBesideItWhenItStartsTheT
         if (after.restartFrom) {
             EXPECT_NEAR(after.restartFrom->lat, 57.0 + 6.0 / kMetresPerDegree, 1e-9);
         }
+    }
+}
+
+TEST(FixTiming, ALinksFirstStepNoBoatGoesOnFromStartsTheTrackAnewAtTheFixAfterIt) {
+    // The boat at 2 m/s north from the link's first fix, a fix every 2 s (some lost). Its first
+    // step off that fix has no speed but its own, the very step in doubt: were the two fixes the
+    // boat's, its velocity lay within what a boat gathers of the step's mean, and the next fix
+    // lies where that carries it. Where it does not, the three are not all the boat's: the
+    // start is dropped, the track starting anew at the fix after it (`restartFrom`, held as any
+    // lone start) and the new fix taken from there; what the start placed is counted. Were the
+    // fix after the start the glitch, the next fix tells in turn: the boat's own, going on from
+    // the third as a boat does, drops it too. A step within the scatter tells no way, and the
+    // boat going on as the step carries it goes on with the held start. With fine stamps the
+    // step's time reaches the third only as a boat gathers speed: held so, it waits for the
+    // fourth, which that step tells no more of; the track starts anew at the third there.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    auto at = [&](int ms, double eastMetres) {
+        return TimedFix(57.0 + 2.0 * ms / 1000.0 / kMetresPerDegree,
+                        11.0 + eastMetres / eastDegree, 5000 + ms);
+    };
+    struct Step {
+        int ms;
+        double eastMetres; //!< off the boat's way
+    };
+    struct Case {
+        const char* what;
+        bool stamps;
+        Step second, third;
+        bool startsAnew; //!< at the third fix (at the fourth where the third is held)
+        bool thirdHeld;  //!< the third held as reached only gathering
+    } const cases[] = {
+        {"a glitch 79 m off at the fix after the first, then the boat", false, {4000, 79.0},
+         {8000, 0.0}, true, false},
+        {"so with fine stamps", true, {4000, 79.0}, {8000, 0.0}, true, true},
+        {"a glitch 60 m off at the fix after the first, then the boat a step on", true,
+         {2000, 60.0}, {4000, 0.0}, true, false},
+        {"the boat's fixes", false, {4000, 0.0}, {8000, 0.0}, false, false},
+        {"the boat's fixes with fine stamps", true, {2000, 0.0}, {4000, 0.0}, false, false},
+        {"the boat's fixes scattered within the receiver's scatter", true, {2000, 2.5},
+         {4000, -2.5}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        auto stamp = [&](int ms) { return c.stamps ? kNoon + ms : -1; };
+        EXPECT_TRUE(timing.Take(at(0, 0.0), stamp(0)).first);
+        const live::FixVerdict second =
+            timing.Take(at(c.second.ms, c.second.eastMetres), stamp(c.second.ms));
+        EXPECT_FALSE(second.jump || second.repeat || second.first);
+        EXPECT_TRUE(second.startHeld);
+        const live::FixVerdict third =
+            timing.Take(at(c.third.ms, c.third.eastMetres), stamp(c.third.ms));
+        EXPECT_FALSE(third.jump || third.repeat || third.first);
+        EXPECT_EQ(third.reachHeld, c.thirdHeld);
+        EXPECT_EQ(third.restartFrom.has_value(), c.startsAnew && !c.thirdHeld);
+        EXPECT_FALSE(third.startConfirmed);
+        if (third.restartFrom) {
+            EXPECT_NEAR(third.restartFrom->lon, at(c.second.ms, c.second.eastMetres).lon, 1e-9);
+            EXPECT_TRUE(third.startHeld);
+        }
+        // The boat going on from the third: the glitch dropped in turn, held anew from the third.
+        const int next = c.third.ms + 2000;
+        const live::FixVerdict after = timing.Take(at(next, 0.0), stamp(next));
+        EXPECT_FALSE(after.jump || after.repeat || after.first);
+        if (c.startsAnew) {
+            ASSERT_TRUE(after.restartFrom);
+            EXPECT_NEAR(after.restartFrom->lon, 11.0, 1e-9);
+            EXPECT_TRUE(after.startHeld);
+        }
+    }
+}
+
+TEST(FixTiming, ALinksStartOutlastsAGlitchBegunAtItsFirstStepBeforeItIsTheBoats) {
+    // A fix a second with fine stamps. The link's first fix knows no speed: the first step off
+    // it past the scatter is reached only at the top speed, and a glitch may begin there as well
+    // as before the start. The start is the boat's only once a fix comes kGlitchMs after that
+    // step's fix too: not by a glitch moving with the boat 60 m off from the fix after the start
+    // (the boat's own fixes back after it are refused), nor before a fix a glitch's time after
+    // the boat's own first step; a start the boat lies still at outlasts a glitch by itself.
+    const double eastDegree = kMetresPerDegree * std::cos(57.0 * 3.1416 / 180.0);
+    struct Case {
+        const char* what;
+        double mps;            //!< the boat's speed north
+        int glitchToMs;        //!< the fixes from 1 s up to this lie 60 m east (0: none)
+        int firstConfirmingMs; //!< the first fix confirming the start (-1: none up to 6 s)
+    } const cases[] = {
+        {"the boat under way from the start", 4.0, 0, 6000},
+        {"the boat lying still at the start", 0.0, 0, 5000},
+        {"a glitch moving with the boat from the fix after the start", 4.0, 5000, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        live::FixTiming timing;
+        int confirmedAt = -1;
+        for (int ms = 0; ms <= 6000; ms += 1000) {
+            const double east = ms >= 1000 && ms <= c.glitchToMs ? 60.0 : 0.0;
+            const live::FixVerdict v = timing.Take(
+                TimedFix(57.0 + c.mps * ms / 1000.0 / kMetresPerDegree, 11.0 + east / eastDegree,
+                         5000 + ms),
+                kNoon + ms);
+            if (v.startConfirmed && confirmedAt < 0) confirmedAt = ms;
+        }
+        EXPECT_EQ(confirmedAt, c.firstConfirmingMs);
     }
 }

@@ -3216,7 +3216,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // first fix spoiled, the boat's next a jump off it; after a silence a
                       // glitch 107 m off moving with the boat, which that fix's speed over
                       // ground does not reach.
-                      17603u),
+                      17603u,
+                      // No times, a fix every 2 s read in bursts, the second lost: a fixed
+                      // glitch 79 m off at the link's first step, the boat's own fix after it
+                      // back by the link's first, which the step's speed does not carry to.
+                      19130u,
+                      // No times, a fix every 2 s: a glitch 62 m off moving with the boat from
+                      // the link's first step, outlasting the first fix by a glitch's time but
+                      // not that step; the boat's own fixes after it refused.
+                      13564u,
+                      // Whole seconds, a fix every 2 s: a fixed glitch 47 m off at the link's
+                      // first step, the boat's own fix after it back by the link's first.
+                      16909u),
     [](const ::testing::TestParamInfo<uint32_t>& info) {
         const uint32_t param = info.param & ~(kBeforeClockSteps | kBeforeReceiverFaults);
         switch (param) {
@@ -3366,6 +3377,9 @@ INSTANTIATE_TEST_SUITE_P(
         case 16916u: return std::string("WholeSecondsAStallFromAStartAfterASilenceTheRunAfterItOutlastsAGlitch");
         case 16017u: return std::string("NoTimesAStartAfterASilenceCutByAGapOfAFixedGlitchsLines");
         case 17603u: return std::string("WholeSecondsTheSpeedOverGroundOfARunsFirstFixRefusesAGlitchAfterASilence");
+        case 19130u: return std::string("NoTimesEvery2sAFixedGlitchAtTheLinksFirstStepTheBoatBack");
+        case 13564u: return std::string("NoTimesEvery2sAMovingGlitchFromTheLinksFirstStep");
+        case 16909u: return std::string("WholeSecondsEvery2sAFixedGlitchAtTheLinksFirstStepTheBoatBack");
         default: break;
         }
         switch (param & ~kNarrowLink) {
