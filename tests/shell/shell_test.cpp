@@ -1473,9 +1473,10 @@ TEST_F(ShellTest, ExitWhileLoggingClosesWithNothingUnaskedAndWritesNothingAfterA
             // The frame hands the messages on to the chart window.
             for (int i = 0; i < 3; ++i) QApplication::processEvents();
         };
-        // Past a glitch's time: nothing confirms the link's first fix before its track outlasts
-        // one, and the depths wait with it till then.
-        for (int i = 0; i < 6; ++i) step();
+        // Past a glitch's time from the first step: nothing confirms the link's first fix before
+        // its track outlasts one, from that fix and from the step off it (a glitch may begin at
+        // either), and the depths wait with it till then.
+        for (int i = 0; i < 7; ++i) step();
         // The chart's soundings, and those a fix reached only by gathering speed placed and
         // holds until the next fix tells (each fix here 18 m on, no speed known yet).
         auto logged = [&] {
